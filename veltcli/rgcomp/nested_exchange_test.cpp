@@ -160,4 +160,59 @@ TEST(NestedExchange, EveryAllocationFailureOnTheWayIsTheMemoryCode) {
   });
 }
 
+
+// The binary and nested paths of both object kinds, through a text and back: every step that
+// copies bytes, makes Base64, nests a sub-object or hands out a caller-owned block.
+int BinaryAndNestedRoundTrip(RpgCompPack& sender, RpgCompPack& receiver, std::string& result) {
+  const unsigned char blob[] = {0, 1, 2, 0xFE, 0xFF, '@', ','};
+  std::string group;
+  std::string component;
+  int rc = kRpgOk;
+  for (auto step : {+[](RpgCompPack& s) { return s.CBCreate("leaf"); },
+                    +[](RpgCompPack& s) { return s.CBSetValue("n", "1"); },
+                    +[](RpgCompPack& s) { return s.CBCreate("box"); },
+                    +[](RpgCompPack& s) { return s.CBSetSubCBValue("leaf"); },
+                    +[](RpgCompPack& s) { return s.RGCreate("rows", "k,b,box"); },
+                    +[](RpgCompPack& s) { return s.RGAddRow(); },
+                    +[](RpgCompPack& s) { return s.RGSetCol(0, "first"); },
+                    +[](RpgCompPack& s) { return s.RGSetSubCBRGValueByName("box", 0); },
+                    +[](RpgCompPack& s) { return s.RGAddRow(); },
+                    +[](RpgCompPack& s) { return s.RGSetColByName("k", "second"); },
+                    +[](RpgCompPack& s) { return s.RGSetCurrRowIndex(1); }}) {
+    if ((rc = step(sender)) != kRpgOk) return rc;
+  }
+  if ((rc = sender.RGSetValByName("b", blob, sizeof blob)) != kRpgOk) return rc;
+  if ((rc = sender.CBSelect("box")) != kRpgOk) return rc;
+  if ((rc = sender.CBSetVal("raw", blob, sizeof blob)) != kRpgOk) return rc;
+  if ((rc = sender.RGWrite("rows", group)) != kRpgOk) return rc;
+  if ((rc = sender.CBWrite("box", component)) != kRpgOk) return rc;
+
+  if ((rc = receiver.CBOpen("box", component.data(), static_cast<long>(component.size()))) != kRpgOk) return rc;
+  unsigned char* data = nullptr;
+  long length = 0;
+  if ((rc = receiver.CBGetVal("raw", &data, &length)) != kRpgOk) return rc;
+  result.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+  if ((rc = receiver.CBGetSubCBValue("leaf")) != kRpgOk) return rc;
+  char buffer[16] = {};
+  if ((rc = receiver.CBGetValue("n", buffer, sizeof buffer - 1)) != kRpgOk) return rc;
+  result += buffer;
+  if ((rc = receiver.RGOpen("rows", group.data(), static_cast<long>(group.size()))) != kRpgOk) return rc;
+  if ((rc = receiver.RGFetchRow()) != kRpgOk) return rc;
+  unsigned char* block = nullptr;
+  if ((rc = receiver.RGGetValByName("b", &block, &length)) != kRpgOk) return rc;
+  result.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(length));
+  std::free(block);   // the caller's block
+  if ((rc = receiver.RGGetColNames(buffer, sizeof buffer)) != kRpgOk) return rc;
+  result += buffer;
+  if ((rc = receiver.RGGetSubCBRGValueByName("box", 0)) != kRpgOk) return rc;   // replaces the opened box
+  if ((rc = receiver.CBGetSubCBValue("leaf")) != kRpgOk) return rc;
+  if ((rc = receiver.CBGetValue("n", buffer, sizeof buffer - 1)) != kRpgOk) return rc;
+  return (result += buffer), kRpgOk;
+}
+
+TEST(NestedExchange, EveryAllocationFailureOfTheBinaryAndNestedPathsIsTheMemoryCode) {
+  const std::string blob("\x00\x01\x02\xFE\xFF@,", 7);
+  FailEachAllocationInTurn(blob + "1" + blob + "k,b,box" + "1", BinaryAndNestedRoundTrip);
+}
+
 }  // namespace

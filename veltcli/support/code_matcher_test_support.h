@@ -23,25 +23,36 @@ struct NamedCode {
   const char* header;
 };
 
-#define VELT_NAMED_CODE(name, number, rows, meaning) {#name, number, rows, meaning, kHeader},
+#define VELT_NAMED_CODE(name, number, rows, meaning) NamedCode{#name, number, rows, meaning, kHeader},
+// One static array per family, appended element by element: GCC 12 at -O3 warns falsely
+// (array-bounds) about vector::insert of an initializer list.
+template <std::size_t N>
+void AppendCodes(std::vector<NamedCode>& all, const NamedCode (&family)[N]) {
+  for (const NamedCode& code : family) all.push_back(code);
+}
+
 inline const std::vector<NamedCode>& NamedCodes() {
   static const std::vector<NamedCode> codes = [] {
     std::vector<NamedCode> all;
     {
       constexpr const char* kHeader = "support/value_codes.h";
-      all.insert(all.end(), {VELT_VALUE_CODES(VELT_NAMED_CODE)});
+      static const NamedCode family[] = {VELT_VALUE_CODES(VELT_NAMED_CODE)};
+      AppendCodes(all, family);
     }
     {
       constexpr const char* kHeader = "codec/cursor_codes.h";
-      all.insert(all.end(), {VELT_CURSOR_CODES(VELT_NAMED_CODE)});
+      static const NamedCode family[] = {VELT_CURSOR_CODES(VELT_NAMED_CODE)};
+      AppendCodes(all, family);
     }
     {
       constexpr const char* kHeader = "codec/request_codes.h";
-      all.insert(all.end(), {VELT_REQUEST_CODES(VELT_NAMED_CODE)});
+      static const NamedCode family[] = {VELT_REQUEST_CODES(VELT_NAMED_CODE)};
+      AppendCodes(all, family);
     }
     {
       constexpr const char* kHeader = "transport/transport_codes.h";
-      all.insert(all.end(), {VELT_TRANSPORT_CODES(VELT_NAMED_CODE)});
+      static const NamedCode family[] = {VELT_TRANSPORT_CODES(VELT_NAMED_CODE)};
+      AppendCodes(all, family);
     }
     return all;
   }();
