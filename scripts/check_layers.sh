@@ -64,6 +64,15 @@ while IFS= read -r file; do
            sed -E 's/^([0-9]+):[^"]*"([^"/]+)\/.*/\1:\2/')
 done < <(git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | grep -v '^build')
 
+# The client library reaches the operating system only through platform/ (its one port point).
+while IFS= read -r file; do
+  is_test "$file" && continue
+  while IFS=: read -r line text; do
+    echo "$file:$line: $text: the client library calls the operating system through platform/ only" >&2
+    failures=$((failures + 1))
+  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|dlfcn\.h|pthread\.h|sys/[^>]+)>' "$file")
+done < <(git ls-files -co --exclude-standard -- 'veltcli/*.cpp' 'veltcli/*.h')
+
 if [ "$failures" -ne 0 ]; then
   echo "check_layers: $failures include(s) point upward or across; see docs/architecture.md" >&2
   exit 1

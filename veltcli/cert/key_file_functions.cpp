@@ -1,10 +1,7 @@
 // Key-file functions: password check and change, RSA envelope encryption and decryption (PKCS#1 v1.5).
-#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +14,7 @@
 
 #include "cert/cert_functions.h"
 #include "cert/openssl_ptr.h"
+#include "platform/file_replace.h"
 
 namespace velt::cert {
 namespace {
@@ -58,12 +56,10 @@ struct FileCloser { void operator()(FILE* f) const { std::fclose(f); } };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Reads the whole key file the way the password change needs it, with that step's codes.
-int ReadWholeFile(const char* keyFile, std::string& contents, mode_t& mode) {
+int ReadWholeFile(const char* keyFile, std::string& contents, unsigned& mode) {
   FilePtr f(keyFile ? std::fopen(keyFile, "r+b") : nullptr);
   if (!f) return kModifyOpen;
-  struct stat st{};
-  if (fstat(fileno(f.get()), &st) != 0) return kModifySeek;
-  mode = st.st_mode & 07777;
+  if (!velt::platform::FilePermissions(f.get(), mode)) return kModifySeek;
   if (std::fseek(f.get(), 0, SEEK_END) != 0) return kModifySeek;
   const long length = std::ftell(f.get());
   if (length < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return kModifySeek;
@@ -76,33 +72,17 @@ int ReadWholeFile(const char* keyFile, std::string& contents, mode_t& mode) {
   return kModifyOk;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+// Replaces the key file in one step (a temporary file renamed over it), so a failure never leaves
+// a damaged key file behind. The re-encrypted key block failing to reach the file is its own code;
+// the rest of the file, the flush and the rename share the later one.
+int ReplaceFile(const char* keyFile, unsigned mode, const std::string& newKey, const std::string& tail) {
+  switch (velt::platform::ReplaceFileContents(keyFile, mode, newKey, tail)) {
+    case velt::platform::ReplaceResult::kDone: return kModifyOk;
+    case velt::platform::ReplaceResult::kNoTemporary: return kModifyTempFile;
+    case velt::platform::ReplaceResult::kFirstPartFailed: return kModifyWriteKey;
+    case velt::platform::ReplaceResult::kRestFailed: break;
   }
-  return true;
-}
-
-// Replaces the key file in one step: the new content goes to a temporary file beside it, which is
-// renamed over the original, so a failure never leaves a damaged key file behind.
-int ReplaceFile(const char* keyFile, mode_t mode, const std::string& newKey, const std::string& tail) {
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(keyFile, nullptr), &std::free);
-  const std::string target = real ? real.get() : keyFile;
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return kModifyTempFile;
-  // The re-encrypted key block failing to reach the file is its own code; the rest of the file,
-  // the flush and the rename share the later one.
-  int rc = kModifyOk;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, newKey.data(), newKey.size())) rc = kModifyWriteKey;
-  else if (!WriteAll(fd, tail.data(), tail.size()) || fsync(fd) != 0) rc = kModifyWriteTail;
-  const bool closed = ::close(fd) == 0;
-  if (rc == kModifyOk && (!closed || std::rename(temp.c_str(), target.c_str()) != 0)) rc = kModifyWriteTail;
-  if (rc != kModifyOk) ::unlink(temp.c_str());
-  return rc;
+  return kModifyWriteTail;
 }
 
 // The key in the traditional PKCS#1 form ("BEGIN RSA PRIVATE KEY" with encryption headers), so the
@@ -137,7 +117,7 @@ int VerifyKeyPassword(const char* keyFile, const char* password) {
 int ChangeKeyPassword(const char* keyFile, const char* oldPassword, const char* newPassword) {
   ErrorQueueGuard errors;
   std::string contents;
-  mode_t mode = 0600;
+  unsigned mode = 0600;
   if (const int rc = ReadWholeFile(keyFile, contents, mode); rc != kModifyOk) return rc;
   const auto marker = contents.find(kRsaEndMarker);
   if (marker == std::string::npos) return kModifyNoEndMarker;
