@@ -119,13 +119,15 @@ LUNQCLI_API int LUNQCLI_Exit(LUNQCLI_HANDLE handle) {
   return VELTCLI_Exit(client);
 }
 
-// A connect also keeps its credentials: a subscription connects with them again.
+// A connect also keeps its credentials: a subscription connects with them again. Without memory
+// for them the connect is undone and answers 1, so a handle never is connected without them.
 #define CONNECT(name) \
   LUNQCLI_API int LUNQCLI_##name(LUNQCLI_HANDLE handle, const char* server, const char* user, const char* password) { \
     return WithClient(handle, [&](VELTCLI_HANDLE c) { \
       const int rc = VELTCLI_##name(c, server, user, password); \
-      if (rc == 0) velt::lunqcli::RememberConnect(handle, server, user, password); \
-      return rc; \
+      if (rc != 0 || velt::lunqcli::RememberConnect(handle, server, user, password)) return rc; \
+      VELTCLI_DisConnectForce(c); \
+      return 1; \
     }); \
   }
 CONNECT(ConnectServer)

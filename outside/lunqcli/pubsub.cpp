@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/secure_wipe.h"
@@ -67,10 +68,10 @@ void CopyText(char (&field)[N], const char* text) {
 
 bool Empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
-// The field as a terminated text even when the caller filled it to the last byte.
+// The field's text, also when the caller filled it to the last byte; allocates nothing.
 template <std::size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
 }
 
 // The password of `user`: the handle's own when the user is the one it connected as.
@@ -78,10 +79,18 @@ std::string PasswordOf(const Credentials* c, const std::string& user) {
   return c != nullptr && c->user == user ? c->password : std::string();
 }
 
-void WriteBack(tagLUNQAsyncCall* record, const Subscription& s) {
-  CopyText(record->szId, s.id);
-  CopyText(record->szMsgId, FieldText(s.control.szMsgId).c_str());
-  CopyText(record->szCorrId, FieldText(s.control.szCorrId).c_str());
+// Copies a library field into a record field, cut to fit and terminated; allocates nothing.
+template <std::size_t N, std::size_t M>
+void CopyField(char (&to)[N], const char (&from)[M]) {
+  const std::size_t n = strnlen(from, M < N ? M : N - 1);
+  std::memcpy(to, from, n);
+  std::memset(to + n, 0, N - n);
+}
+
+void WriteBack(tagLUNQAsyncCall* record, const Subscription& s) noexcept {
+  CopyField(record->szId, s.id);
+  CopyField(record->szMsgId, s.control.szMsgId);
+  CopyField(record->szCorrId, s.control.szCorrId);
   record->tTimeStamp = s.control.tTimeStamp;
 }
 
@@ -122,13 +131,13 @@ int End(Subscription& s) {
   return rc;
 }
 
-// The subscription of `handle` a record names by `field`; null when none does.
-std::shared_ptr<Subscription> FindSubscription(Registry& r, LUNQCLI_HANDLE handle, const std::string& name,
+// The subscription of `handle` named `name` (its message id or its id); null when none is.
+std::shared_ptr<Subscription> FindSubscription(Registry& r, LUNQCLI_HANDLE handle, std::string_view name,
                                                bool byMessageId) {
   if (name.empty()) return nullptr;
   for (const auto& [key, s] : r.subscriptions) {
     if (s->owner != handle) continue;
-    if (byMessageId ? FieldText(s->control.szMsgId) == name : std::string(s->id) == name) return s;
+    if (byMessageId ? FieldText(s->control.szMsgId) == name : FieldText(s->id) == name) return s;
   }
   return nullptr;
 }
@@ -206,7 +215,7 @@ int SubscribeOrThrow(LUNQCLI_HANDLE handle, VELTCLI_HANDLE client, tagLUNQAsyncC
 
 }  // namespace
 
-void RememberConnect(LUNQCLI_HANDLE handle, const char* server, const char* user, const char* password) noexcept {
+bool RememberConnect(LUNQCLI_HANDLE handle, const char* server, const char* user, const char* password) noexcept {
   try {
     Credentials c;
     c.server = server != nullptr ? server : "";
@@ -215,7 +224,9 @@ void RememberConnect(LUNQCLI_HANDLE handle, const char* server, const char* user
     Registry& r = Shared();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.credentials[handle] = c;
-  } catch (...) {   // no memory: a later subscribe answers 105, as without a connect
+    return true;
+  } catch (...) {
+    return false;
   }
 }
 
@@ -265,7 +276,7 @@ int Unsubscribe(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record) noexcept {
       if (!s) return LUNQCLI_E_RECORD;
       r.subscriptions.erase(s->control.nReserved);
     }
-    WriteBack(record, *s);
+    WriteBack(record, *s);   // allocates nothing: the subscription, taken out, always ends
     return End(*s);
   } catch (...) {
     return 1;
@@ -294,7 +305,7 @@ int RegisterPublisher(LUNQCLI_HANDLE handle, VELTCLI_HANDLE client, tagLUNQAsync
     }
     CopyText(record->szId, p->id);
     CopyText(record->szMsgId, p->id);
-    CopyText(record->szCorrId, FieldText(entry.szServerName).c_str());
+    CopyField(record->szCorrId, entry.szServerName);
     record->tTimeStamp = p->since;
     return 0;
   } catch (...) {
@@ -306,9 +317,9 @@ int DeregisterPublisher(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record) noexcep
   if (record == nullptr) return LUNQCLI_E_RECORD;
   Registry& r = Shared();
   std::lock_guard<std::mutex> lock(r.mutex);
-  const std::string id = FieldText(record->szId);
+  const std::string_view id = FieldText(record->szId);
   for (auto it = r.publishers.begin(); it != r.publishers.end(); ++it) {
-    if (it->second->owner == handle && id == it->second->id) {
+    if (it->second->owner == handle && id == FieldText(it->second->id)) {
       r.publishers.erase(it);
       return 0;
     }
@@ -324,13 +335,13 @@ int Publish(LUNQCLI_HANDLE handle, VELTCLI_HANDLE client, tagLUNQAsyncCall* reco
     tagInfoControl control{};
     control.nSize = sizeof control;
     control.nExpiry = record->nExpiry;
-    const std::string from = FieldText(record->szMsgId);
+    const std::string_view from = FieldText(record->szMsgId);
     if (!from.empty()) {   // a registered publisher's user id goes with the publication
       Registry& r = Shared();
       std::lock_guard<std::mutex> lock(r.mutex);
       const Publisher* p = nullptr;
       for (const auto& [key, candidate] : r.publishers)
-        if (candidate->owner == handle && from == candidate->id) p = candidate.get();
+        if (candidate->owner == handle && from == FieldText(candidate->id)) p = candidate.get();
       if (p == nullptr) return LUNQCLI_E_RECORD;
       CopyText(control.szUserId, p->user.c_str());
       CopyText(control.szPassword, p->password.c_str());

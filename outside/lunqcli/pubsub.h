@@ -19,8 +19,9 @@ inline constexpr char kPublicationValue[] = "pubtext";
 // Publications a subscription holds before its receiver waits for the caller.
 inline constexpr int kQueueCapacity = 1024;
 
-// Keeps the credentials of a successful connect: a subscription's connection uses them.
-void RememberConnect(LUNQCLI_HANDLE handle, const char* server, const char* user, const char* password) noexcept;
+// Keeps the credentials of a successful connect: a subscription's connection uses them. False
+// when there was no memory for them.
+bool RememberConnect(LUNQCLI_HANDLE handle, const char* server, const char* user, const char* password) noexcept;
 // Ends every subscription and registration of a handle being released, and its credentials.
 void ForgetHandle(LUNQCLI_HANDLE handle) noexcept;
 
