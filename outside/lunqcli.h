@@ -119,6 +119,9 @@ LUNQCLI_API int LUNQCLI_SetSystemParam(LUNQCLI_HANDLE handle, int id, const char
 LUNQCLI_API int LUNQCLI_GetSystemParam(LUNQCLI_HANDLE handle, int id, char *text, int length);
 LUNQCLI_API int LUNQCLI_SetCliTimeOut(LUNQCLI_HANDLE handle, int seconds);
 LUNQCLI_API int LUNQCLI_GetCommLen(LUNQCLI_HANDLE handle, int *length);
+/* LUNQCLI_ConnectServer / LUNQCLI_SQLConnect also keep the user and password for the handle's
+ * subscriptions (see Publish and subscribe); 1, and the connection closed again, when there is no
+ * memory for them. */
 LUNQCLI_API int LUNQCLI_ConnectServer(LUNQCLI_HANDLE handle, const char *server, const char *user,
                                       const char *password);
 LUNQCLI_API int LUNQCLI_SQLConnect(LUNQCLI_HANDLE handle, const char *server, const char *user, const char *password);
