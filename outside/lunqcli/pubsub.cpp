@@ -56,9 +56,11 @@ struct Registry {
   }
 };
 
+// Never destroyed: a receiver of a handle the program did not release may still call in while
+// the process's statics are being torn down.
 Registry& Shared() {
-  static Registry registry;
-  return registry;
+  static Registry* const registry = new Registry;
+  return *registry;
 }
 
 template <std::size_t N>
