@@ -103,7 +103,8 @@ void OnPublication(tagInfoControl* copy) {
   {
     Registry& r = Shared();
     std::lock_guard<std::mutex> lock(r.mutex);
-    const auto it = r.subscriptions.find(copy->nReserved);
+    const int key = copy->nReserved;   // a copy: the packed field cannot be bound to a reference
+    const auto it = r.subscriptions.find(key);
     if (it != r.subscriptions.end()) s = it->second;
   }
   if (!s) return;
@@ -189,25 +190,31 @@ int SubscribeOrThrow(LUNQCLI_HANDLE handle, VELTCLI_HANDLE client, tagLUNQAsyncC
     const auto it = r.credentials.find(handle);
     if (it == r.credentials.end()) return 105;   // the bus client's "no queue connection"
     c = it->second;
-    s->control.nReserved = r.NewKey();
+    const int next = r.NewKey();
+    s->control.nReserved = next;
+    // In the registry before anything is opened: taking it out again needs no memory, so a
+    // failure below never leaves a connection without an owner.
+    r.subscriptions[next] = s;
   }
   const int key = s->control.nReserved;
   std::snprintf(s->id, sizeof s->id, "S%d", key);
-  int rc = Open(*s, client, c, *record);
+  const auto forget = [&] {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.subscriptions.erase(key);
+  };
+  int rc = 1;
+  try {
+    rc = Open(*s, client, c, *record);
+  } catch (const std::bad_alloc&) {   // rc stays 1
+  }
   if (rc != 0) {
+    forget();
     if (s->session != nullptr) VELTRecvPub_Exit(s->session);
     return rc;
   }
   s->control.pfnCallback = OnPublication;
-  {
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.subscriptions[key] = s;   // before the receiver starts: its first callback looks here
-  }
   if (VELTRecvPub_Start(s->session, &s->control) != 0) {
-    {
-      std::lock_guard<std::mutex> lock(r.mutex);
-      r.subscriptions.erase(key);
-    }
+    forget();
     End(*s);
     return 1;   // no thread for the receiver
   }
@@ -276,7 +283,8 @@ int Unsubscribe(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record) noexcept {
       std::lock_guard<std::mutex> lock(r.mutex);
       s = FindSubscription(r, handle, FieldText(record->szId), false);
       if (!s) return LUNQCLI_E_RECORD;
-      r.subscriptions.erase(s->control.nReserved);
+      const int key = s->control.nReserved;
+      r.subscriptions.erase(key);
     }
     WriteBack(record, *s);   // allocates nothing: the subscription, taken out, always ends
     return End(*s);

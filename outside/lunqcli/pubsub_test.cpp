@@ -50,7 +50,7 @@ TEST_F(LunqcliPubSub, PublicationsReachEverySubscriberInOrder) {
   EXPECT_EQ(c.szId[0], 'S');
   EXPECT_EQ(std::strlen(c.szMsgId), 24u);
   EXPECT_STREQ(c.szCorrId, "main");
-  EXPECT_GT(c.tTimeStamp, 0);
+  EXPECT_GT(static_cast<long long>(c.tTimeStamp), 0);   // packed: a copy, not a reference
   EXPECT_STRNE(c.szMsgId, d.szMsgId);
 
   ASSERT_EQ(LUNQCLI_RegisterPublisher(alice, &a, "alice"), 0);
