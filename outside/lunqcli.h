@@ -43,6 +43,11 @@ typedef intptr_t LUNQCLI_HANDLE;
 /* The one code of this library's own, for a handle it did not issue or has released. Chosen
  * outside every code the bus client and its server statuses use in practice. */
 #define LUNQCLI_E_HANDLE (-3001)
+/* Codes of the publish/subscribe calls: the record is null or names no subscription or publisher
+ * of this handle; an argument is unusable; the next publication does not fit the buffer. */
+#define LUNQCLI_E_RECORD (-3002)
+#define LUNQCLI_E_ARGUMENT (-3003)
+#define LUNQCLI_E_TOOLONG (-3004)
 
 #pragma pack(push, 1)
 
@@ -114,6 +119,9 @@ LUNQCLI_API int LUNQCLI_SetSystemParam(LUNQCLI_HANDLE handle, int id, const char
 LUNQCLI_API int LUNQCLI_GetSystemParam(LUNQCLI_HANDLE handle, int id, char *text, int length);
 LUNQCLI_API int LUNQCLI_SetCliTimeOut(LUNQCLI_HANDLE handle, int seconds);
 LUNQCLI_API int LUNQCLI_GetCommLen(LUNQCLI_HANDLE handle, int *length);
+/* LUNQCLI_ConnectServer / LUNQCLI_SQLConnect also keep the user and password for the handle's
+ * subscriptions (see Publish and subscribe); 1, and the connection closed again, when there is no
+ * memory for them. */
 LUNQCLI_API int LUNQCLI_ConnectServer(LUNQCLI_HANDLE handle, const char *server, const char *user,
                                       const char *password);
 LUNQCLI_API int LUNQCLI_SQLConnect(LUNQCLI_HANDLE handle, const char *server, const char *user, const char *password);
@@ -249,10 +257,43 @@ LUNQCLI_API int LUNQCLI_RGGetSubCBRGValue(LUNQCLI_HANDLE handle, int column, int
 LUNQCLI_API int LUNQCLI_RGGetSubCBRGValueByName(LUNQCLI_HANDLE handle, const char *column, int kind);
 LUNQCLI_API int LUNQCLI_RGSetCurrRowIndex(LUNQCLI_HANDLE handle, int row);
 /* ---- Publish and subscribe ----------------------------------------------------------------------
- * LUNQCLI_Subscribe, LUNQCLI_RegisterPublisher, LUNQCLI_Unsubscribe, LUNQCLI_DeregisterPublisher,
- * LUNQCLI_Publish and LUNQCLI_ReceivePublication belong here, on the bus client's
- * information-centre calls with a tagInfoControl kept per call-control record. They come with
- * those calls; until then this library does not export them. */
+ * Over the bus client's information centre (docs/infocenter.md). The record is the caller's: the
+ * calls read the fields named here and write szId, szMsgId, szCorrId and tTimeStamp back.
+ * LUNQCLI_Subscribe(h, record, user, topic): subscribes `user` to `topic` on a connection of the
+ *   subscription's own (the handle's current server entry, and the user and password of its last
+ *   successful LUNQCLI_ConnectServer or LUNQCLI_SQLConnect) and starts collecting its
+ *   publications. Reads nExpiry ("expiry", > 0) and nFlags ("flags"). Writes szId (the
+ *   subscription, for LUNQCLI_Unsubscribe), szMsgId (for LUNQCLI_ReceivePublication), szCorrId
+ *   (the server entry) and tTimeStamp. The same user and topic again on the handle: the same
+ *   subscription, 0. 105 the handle never connected; -106 / -109 user / topic null or empty;
+ *   otherwise the connect's or the bus client's subscribe code.
+ * LUNQCLI_Unsubscribe(h, record): the subscription named by szId ends (collected publications
+ *   not yet taken are dropped) and its connection closes; the bus client's unsubscribe code. The
+ *   record no longer names anything afterwards, whatever that code.
+ * LUNQCLI_RegisterPublisher(h, record, user): a publisher identity; writes szId and szMsgId (the
+ *   same text), szCorrId and tTimeStamp. -106 user null or empty.
+ * LUNQCLI_DeregisterPublisher(h, record): ends the registration named by szId; 0.
+ * LUNQCLI_Publish(h, record, topic, data, length): publishes the `length` bytes at `data` under
+ *   `topic` as the text of one publication. A registered publisher named by szMsgId sends its
+ *   user id (empty szMsgId: no user id). Reads nExpiry (> 0), and nFlags: bit 0x01 and bit 0x10
+ *   set the publication mode bits of the same value. Empties the handle's request first. Writes
+ *   tTimeStamp. -3003 length < 0 or data null with length > 0; otherwise the bus client's code.
+ * LUNQCLI_ReceivePublication(h, record, buffer, size): the oldest collected publication of the
+ *   subscription named by szMsgId, as a text of at most size - 1 bytes with a terminator.
+ *   Waits up to nExpiry seconds (0 or less: not at all) for one. 0 taken; 2033 none arrived;
+ *   -3004 the next one is longer than size - 1 (it stays next, buffer untouched); 1 one was lost
+ *   for want of memory (reported once per loss); -3003 buffer null or size < 1.
+ * All of them: -3002 record null, or no subscription (publisher) of this handle by that name;
+ *   -3001 for a handle not issued. */
+LUNQCLI_API int LUNQCLI_Subscribe(LUNQCLI_HANDLE handle, tagLUNQAsyncCall *record, const char *user,
+                                  const char *topic);
+LUNQCLI_API int LUNQCLI_Unsubscribe(LUNQCLI_HANDLE handle, tagLUNQAsyncCall *record);
+LUNQCLI_API int LUNQCLI_RegisterPublisher(LUNQCLI_HANDLE handle, tagLUNQAsyncCall *record, const char *user);
+LUNQCLI_API int LUNQCLI_DeregisterPublisher(LUNQCLI_HANDLE handle, tagLUNQAsyncCall *record);
+LUNQCLI_API int LUNQCLI_Publish(LUNQCLI_HANDLE handle, tagLUNQAsyncCall *record, const char *topic,
+                                const char *data, int length);
+LUNQCLI_API int LUNQCLI_ReceivePublication(LUNQCLI_HANDLE handle, tagLUNQAsyncCall *record, char *buffer,
+                                           int size);
 
 #ifdef __cplusplus
 }

@@ -425,3 +425,125 @@ LUNQ_METHOD(jstring, GetErrorMsg)(JNIEnv* env, jclass, jint h) {
     return LocalToJava(env, area.data(), kMessageArea);
   });
 }
+
+// ---- publish and subscribe ----------------------------------------------------------------------
+// The two builds differ in the record fields they take and write back, and in the arguments of
+// Publish and ReceivePublication. Those two are overloaded in Java (one form per build), so they
+// carry the JNI's long names: a build's library binds only its own form, and calling the other
+// build's form fails with UnsatisfiedLinkError instead of reaching a function of another shape.
+
+namespace velt::jni {
+namespace {
+
+constexpr int kPublicationArea = 32000;   // older build: the publication text
+
+// Takes the record's fields from the control object, runs the operation, writes fields back.
+template <typename Operation>
+jint WithControl(JNIEnv* env, jobject control, unsigned taken, unsigned written, Operation operation) {
+  tagLUNQAsyncCall record = ControlRecord(env, control, taken);
+  const int rc = operation(&record);
+  WriteControl(env, control, record, written);
+  return rc;
+}
+
+constexpr unsigned Taken(unsigned newer, unsigned older) { return kNewerBuild ? newer : older; }
+
+}  // namespace
+}  // namespace velt::jni
+
+LUNQ_METHOD(jint, Subscribe)(JNIEnv* env, jclass, jint h, jobject control, jstring user, jstring topic) {
+  return Guard<jint>(kNotCalled, [&] {
+    const JavaText u = UtfFromJava(env, user), t = UtfFromJava(env, topic);
+    if (u.failed || t.failed) return kNotCalled;
+    return WithControl(env, control, Taken(kAllFields, kFlags | kMsgId | kExpiry), Taken(kTheFour, kMsgId | kId),
+                       [&](tagLUNQAsyncCall* r) { return LUNQCLI_Subscribe(H(h), r, u.c_str(), t.c_str()); });
+  });
+}
+
+LUNQ_METHOD(jint, RegisterPublisher)(JNIEnv* env, jclass, jint h, jobject control, jstring user) {
+  return Guard<jint>(kNotCalled, [&] {
+    const JavaText u = UtfFromJava(env, user);
+    if (u.failed) return kNotCalled;
+    return WithControl(env, control, Taken(kAllFields, kFlags | kMsgId | kExpiry), Taken(kTheFour, kMsgId | kId),
+                       [&](tagLUNQAsyncCall* r) { return LUNQCLI_RegisterPublisher(H(h), r, u.c_str()); });
+  });
+}
+
+LUNQ_METHOD(jint, Unsubscribe)(JNIEnv* env, jclass, jint h, jobject control) {
+  return Guard<jint>(kNotCalled, [&] {
+    return WithControl(env, control, Taken(kAllFields, kId), Taken(kTheFour, 0u),
+                       [&](tagLUNQAsyncCall* r) { return LUNQCLI_Unsubscribe(H(h), r); });
+  });
+}
+
+LUNQ_METHOD(jint, DeregisterPublisher)(JNIEnv* env, jclass, jint h, jobject control) {
+  return Guard<jint>(kNotCalled, [&] {
+    return WithControl(env, control, Taken(kAllFields, kFlags | kId | kMsgId | kExpiry), Taken(kTheFour, 0u),
+                       [&](tagLUNQAsyncCall* r) { return LUNQCLI_DeregisterPublisher(H(h), r); });
+  });
+}
+
+namespace {
+
+// Both builds' Publish: the data's bytes (U) with `length`, cut to the bytes the text has so
+// lunqcli never reads past them.
+jint PublishData(JNIEnv* env, jint h, jobject control, jstring topic, jstring data, jint length) {
+  using namespace velt::jni;
+  const JavaText t = UtfFromJava(env, topic), d = UtfFromJava(env, data);
+  if (t.failed || d.failed) return kNotCalled;
+  const int n = std::clamp(static_cast<int>(length), 0, static_cast<int>(d.bytes.size()));
+  return WithControl(env, control, Taken(kAllFields, kFlags | kMsgId | kExpiry | kPriority), Taken(kTheFour, 0u),
+                     [&](tagLUNQAsyncCall* r) { return LUNQCLI_Publish(H(h), r, t.c_str(), d.c_str(), n); });
+}
+
+}  // namespace
+
+#define LUNQ_LONG(result, name, signature) \
+  extern "C" JNIEXPORT result JNICALL Java_com_zelbrin_lunqcli_LUNQClient_LUNQCLI_1##name##__##signature
+
+#if VELT_LUNQCLI_JNI_NEWER
+// (int, Object, String, String): the whole data text is the publication.
+LUNQ_LONG(jint, Publish, ILjava_lang_Object_2Ljava_lang_String_2Ljava_lang_String_2)
+(JNIEnv* env, jclass, jint h, jobject control, jstring topic, jstring data) {
+  return velt::jni::Guard<jint>(velt::jni::kNotCalled, [&] { return PublishData(env, h, control, topic, data, INT_MAX); });
+}
+
+// (int, Object, byte[]): the text length, the negated code for a positive code, or a negative
+// code as it is; the whole buffer is overwritten with the area (the text, then zeros).
+LUNQ_LONG(jint, ReceivePublication, ILjava_lang_Object_2_3B)
+(JNIEnv* env, jclass, jint h, jobject control, jbyteArray buffer) {
+  using namespace velt::jni;
+  return Guard<jint>(kNotCalled, [&]() -> jint {
+    if (h < 0 || control == nullptr || buffer == nullptr) return 1;
+    const jsize n = env->GetArrayLength(buffer);
+    Area area(n);
+    tagLUNQAsyncCall record = ControlRecord(env, control, kAllFields);
+    const int rc = LUNQCLI_ReceivePublication(H(h), &record, area.data(), n);
+    env->SetByteArrayRegion(buffer, 0, n, reinterpret_cast<const jbyte*>(area.data()));
+    WriteControl(env, control, record, kTheFour);
+    if (rc > 0) return -rc;
+    if (rc < 0) return rc;
+    return static_cast<jint>(std::strlen(area.data()));
+  });
+}
+#else
+// (int, Object, String, String, int): `length` bytes of the data text.
+LUNQ_LONG(jint, Publish, ILjava_lang_Object_2Ljava_lang_String_2Ljava_lang_String_2I)
+(JNIEnv* env, jclass, jint h, jobject control, jstring topic, jstring data, jint length) {
+  return velt::jni::Guard<jint>(velt::jni::kNotCalled, [&] { return PublishData(env, h, control, topic, data, length); });
+}
+
+// (int, Object, int): the area's text as local text, whatever the status (empty on a failure).
+LUNQ_LONG(jstring, ReceivePublication, ILjava_lang_Object_2I)
+(JNIEnv* env, jclass, jint h, jobject control, jint size) {
+  using namespace velt::jni;
+  return Guard<jstring>(nullptr, [&] {
+    Area area(kPublicationArea);
+    tagLUNQAsyncCall record = ControlRecord(env, control, kMsgId | kExpiry);
+    LUNQCLI_ReceivePublication(H(h), &record, area.data(), CutLength(size, kPublicationArea));
+    return LocalToJava(env, area.data(), kPublicationArea);
+  });
+}
+#endif
+
+#undef LUNQ_LONG

@@ -2,6 +2,8 @@
 // boundary.
 #include "encrypt.h"
 
+#include <openssl/err.h>
+
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -30,17 +32,33 @@ int Deliver(char* out, int size, const TextResult& r) {
   return ENCRYPT_OK;
 }
 
+// A failure OpenSSL met for want of memory (it reports where it could not allocate) is that, not a
+// bad key or text. Empties the thread's OpenSSL error queue either way, so no call leaves errors
+// behind for the caller's own OpenSSL use.
+int MemoryOr(int code) {
+  bool memory = false;
+  while (const unsigned long e = ERR_get_error())
+    if (ERR_GET_REASON(e) == ERR_R_MALLOC_FAILURE) memory = true;
+  return memory && code != ENCRYPT_OK && code != ENCRYPT_E_ARGUMENT && code != ENCRYPT_E_SPACE ? ENCRYPT_E_MEMORY
+                                                                                                 : code;
+}
+
 // Runs one operation for an exported call; allocation failure and anything else thrown map to codes.
 template <typename Operation>
 int Guarded(char* out, int size, Operation operation) {
   if (!Area(out, size)) return ENCRYPT_E_ARGUMENT;
   out[0] = '\0';
+  ERR_clear_error();
   try {
-    return Deliver(out, size, operation());
+    const int code = MemoryOr(Deliver(out, size, operation()));
+    if (code != ENCRYPT_OK) out[0] = '\0';
+    return code;
   } catch (const std::bad_alloc&) {
+    ERR_clear_error();
     out[0] = '\0';
     return ENCRYPT_E_MEMORY;
   } catch (...) {
+    ERR_clear_error();
     out[0] = '\0';
     return ENCRYPT_E_CRYPTO;
   }

@@ -119,6 +119,7 @@ TextResult RsaEncrypt(std::string_view publicKey, std::string_view clear, int bl
   const Pkey key = PublicKey(publicKey);
   if (!key) return ENCRYPT_E_KEY;
   const int k = EVP_PKEY_get_size(key.get());
+  if (k <= kPaddingBytes) return ENCRYPT_E_CRYPTO;   // a key OpenSSL could not finish reading
   if (blockBytes < 1 || blockBytes > k - kPaddingBytes) return ENCRYPT_E_ARGUMENT;
   const auto ctx = Context(key.get(), true);
   if (!ctx) return ENCRYPT_E_CRYPTO;
@@ -142,7 +143,9 @@ TextResult RsaEncrypt(std::string_view publicKey, std::string_view clear, int bl
 TextResult RsaDecrypt(std::string_view privateKey, std::string_view text) {
   const Pkey key = PrivateKey(privateKey);
   if (!key) return ENCRYPT_E_KEY;
-  const std::size_t k = static_cast<std::size_t>(EVP_PKEY_get_size(key.get()));
+  const int size = EVP_PKEY_get_size(key.get());
+  if (size <= kPaddingBytes) return ENCRYPT_E_CRYPTO;   // a key OpenSSL could not finish reading
+  const std::size_t k = static_cast<std::size_t>(size);
   const std::size_t chars = PieceChars(k);
   if (text.empty() || text.size() % chars != 0) return ENCRYPT_E_INPUT;
   const auto ctx = Context(key.get(), false);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "handle_table.h"
+#include "pubsub.h"
 #include "veltcli.h"
 
 namespace {
@@ -113,7 +114,52 @@ LUNQCLI_API int LUNQCLI_Exit(LUNQCLI_HANDLE handle) {
   } catch (...) {
     return LUNQCLI_E_HANDLE;
   }
-  return client ? VELTCLI_Exit(client) : LUNQCLI_E_HANDLE;
+  if (client == nullptr) return LUNQCLI_E_HANDLE;
+  velt::lunqcli::ForgetHandle(handle);   // its subscriptions end before the client does
+  return VELTCLI_Exit(client);
+}
+
+// A connect also keeps its credentials: a subscription connects with them again. Without memory
+// for them the connect is undone and answers 1, so a handle never is connected without them.
+#define CONNECT(name) \
+  LUNQCLI_API int LUNQCLI_##name(LUNQCLI_HANDLE handle, const char* server, const char* user, const char* password) { \
+    return WithClient(handle, [&](VELTCLI_HANDLE c) { \
+      const int rc = VELTCLI_##name(c, server, user, password); \
+      if (rc != 0 || velt::lunqcli::RememberConnect(handle, server, user, password)) return rc; \
+      VELTCLI_DisConnectForce(c); \
+      return 1; \
+    }); \
+  }
+CONNECT(ConnectServer)
+CONNECT(SQLConnect)
+#undef CONNECT
+
+LUNQCLI_API int LUNQCLI_Subscribe(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record, const char* user,
+                                  const char* topic) {
+  return WithClient(handle, [&](VELTCLI_HANDLE c) { return velt::lunqcli::Subscribe(handle, c, record, user, topic); });
+}
+
+LUNQCLI_API int LUNQCLI_Unsubscribe(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record) {
+  return WithClient(handle, [&](VELTCLI_HANDLE) { return velt::lunqcli::Unsubscribe(handle, record); });
+}
+
+LUNQCLI_API int LUNQCLI_RegisterPublisher(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record, const char* user) {
+  return WithClient(handle, [&](VELTCLI_HANDLE c) { return velt::lunqcli::RegisterPublisher(handle, c, record, user); });
+}
+
+LUNQCLI_API int LUNQCLI_DeregisterPublisher(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record) {
+  return WithClient(handle, [&](VELTCLI_HANDLE) { return velt::lunqcli::DeregisterPublisher(handle, record); });
+}
+
+LUNQCLI_API int LUNQCLI_Publish(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record, const char* topic, const char* data,
+                                int length) {
+  return WithClient(handle,
+                    [&](VELTCLI_HANDLE c) { return velt::lunqcli::Publish(handle, c, record, topic, data, length); });
+}
+
+LUNQCLI_API int LUNQCLI_ReceivePublication(LUNQCLI_HANDLE handle, tagLUNQAsyncCall* record, char* buffer, int size) {
+  return WithClient(handle,
+                    [&](VELTCLI_HANDLE) { return velt::lunqcli::ReceivePublication(handle, record, buffer, size); });
 }
 
 LUNQCLI_API int LUNQCLI_SetConnectOption(LUNQCLI_HANDLE handle, tagLUNQConnectOption option) {
@@ -190,8 +236,6 @@ FORWARD(SetSystemParam, (LUNQCLI_HANDLE handle, int id, const char *text), (c, i
 FORWARD(GetSystemParam, (LUNQCLI_HANDLE handle, int id, char *text, int length), (c, id, text, length))
 FORWARD(SetCliTimeOut, (LUNQCLI_HANDLE handle, int seconds), (c, seconds))
 FORWARD(GetCommLen, (LUNQCLI_HANDLE handle, int *length), (c, length))
-FORWARD(ConnectServer, (LUNQCLI_HANDLE handle, const char *server, const char *user, const char *password), (c, server, user, password))
-FORWARD(SQLConnect, (LUNQCLI_HANDLE handle, const char *server, const char *user, const char *password), (c, server, user, password))
 FORWARD(DisConnect, (LUNQCLI_HANDLE handle), (c))
 FORWARD(DisConnectForce, (LUNQCLI_HANDLE handle), (c))
 FORWARD(SQLDisconnect, (LUNQCLI_HANDLE handle), (c))

@@ -87,4 +87,18 @@ public class LUNQClient {
     public static native String LUNQCLI_RsGetCursorName(int handle, int length);
     public static native String LUNQCLI_SQLGetCursorName(int handle, int length);
     public static native int LUNQCLI_RsClose(int handle);
+
+    // ---- publish and subscribe (the control object names the subscription or publisher)
+    public static native int LUNQCLI_Subscribe(int handle, Object control, String user, String topic);
+    public static native int LUNQCLI_RegisterPublisher(int handle, Object control, String user);
+    public static native int LUNQCLI_Unsubscribe(int handle, Object control);
+    public static native int LUNQCLI_DeregisterPublisher(int handle, Object control);
+    /** Newer build: the whole data text is the publication. */
+    public static native int LUNQCLI_Publish(int handle, Object control, String topic, String data);
+    /** Older build: the first length bytes of the data text are the publication. */
+    public static native int LUNQCLI_Publish(int handle, Object control, String topic, String data, int length);
+    /** Newer build: the text into buffer (zero-filled after it); its length, or a negative code. */
+    public static native int LUNQCLI_ReceivePublication(int handle, Object control, byte[] buffer);
+    /** Older build: the text, at most size - 1 bytes; empty when nothing was received. */
+    public static native String LUNQCLI_ReceivePublication(int handle, Object control, int size);
 }

@@ -272,4 +272,77 @@ public class LunqClientConformanceTest {
         assertEquals("stored", LUNQClient.LUNQCLI_GetValue(h, "VALUE", 100));
         assertNotEquals(0, LUNQClient.LUNQCLI_GetCommLen(h));
     }
+
+    // ---- publish and subscribe: the build's Publish and ReceivePublication forms
+
+    private static int publish(int handle, tagLUNQAsyncCall c, String topic, String data) {
+        return NEWER ? LUNQClient.LUNQCLI_Publish(handle, c, topic, data)
+                     : LUNQClient.LUNQCLI_Publish(handle, c, topic, data, data.length());
+    }
+
+    /** The next publication as text, or "code N" (the newer build's negative result). */
+    private static String receive(int handle, tagLUNQAsyncCall c, int size) {
+        if (!NEWER) return LUNQClient.LUNQCLI_ReceivePublication(handle, c, size);
+        byte[] buffer = new byte[size];
+        Arrays.fill(buffer, (byte) 'x');
+        int n = LUNQClient.LUNQCLI_ReceivePublication(handle, c, buffer);
+        for (int i = Math.max(n, 0); i < size; ++i) assertEquals("zeros after the text", 0, buffer[i]);
+        return n < 0 ? "code " + n : new String(buffer, 0, n, StandardCharsets.US_ASCII);
+    }
+
+    @Test
+    public void publicationsReachTheSubscriberUntilItUnsubscribes() throws Exception {
+        int sub = EmulatorConnection.connect();
+        tagLUNQAsyncCall s = new tagLUNQAsyncCall();
+        s.nExpiry = 10;
+        assertEquals(0, LUNQClient.LUNQCLI_Subscribe(sub, s, "carol", "java.quotes"));
+        assertEquals(24, s.szMsgId.length());
+        assertTrue(s.szId.startsWith("S"));
+        if (NEWER) {
+            assertEquals(EmulatorConnection.SERVER, s.szCorrId);
+            assertTrue(s.tTimeStamp != 0);
+        } else {
+            assertNull("the older build writes back szMsgId and szId only", s.szCorrId);
+        }
+        tagLUNQAsyncCall p = new tagLUNQAsyncCall();
+        p.nExpiry = 10;
+        assertEquals(0, LUNQClient.LUNQCLI_RegisterPublisher(h, p, "alice"));
+        assertEquals(p.szId, p.szMsgId);
+
+        assertEquals(0, publish(h, p, "java.quotes", "price=9.52"));
+        assertEquals(0, publish(h, p, "java.quotes", "0123456789"));
+        assertEquals("price=9.52", receive(sub, s, 64));
+        if (NEWER) {
+            assertEquals("does not fit: stays next", "code -3004", receive(sub, s, 10));
+        } else {
+            assertEquals("does not fit: an empty text", "", receive(sub, s, 10));
+        }
+        assertEquals("0123456789", receive(sub, s, 11));
+        s.nExpiry = 1;
+        assertEquals(NEWER ? "code -2033" : "", receive(sub, s, 64));
+
+        assertEquals(0, LUNQClient.LUNQCLI_Unsubscribe(sub, s));
+        assertEquals(-3002, LUNQClient.LUNQCLI_Unsubscribe(sub, s));
+        assertEquals(0, publish(h, p, "java.quotes", "after"));
+        assertEquals(NEWER ? "code -3002" : "", receive(sub, s, 64));
+        assertEquals(0, LUNQClient.LUNQCLI_DeregisterPublisher(h, p));
+        assertEquals(-3002, LUNQClient.LUNQCLI_DeregisterPublisher(h, p));
+        EmulatorConnection.close(sub);
+        assertEquals(-3001, LUNQClient.LUNQCLI_Subscribe(sub, s, "carol", "java.quotes"));
+    }
+
+    @Test
+    public void theOtherBuildsFormsAreNotBound() {
+        tagLUNQAsyncCall c = new tagLUNQAsyncCall();
+        try {
+            if (NEWER) {
+                LUNQClient.LUNQCLI_ReceivePublication(h, c, 64);
+            } else {
+                LUNQClient.LUNQCLI_ReceivePublication(h, c, new byte[64]);
+            }
+            org.junit.Assert.fail("the other build's ReceivePublication must not link");
+        } catch (UnsatisfiedLinkError expected) {
+            // each library binds only its own form
+        }
+    }
 }
