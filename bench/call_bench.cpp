@@ -44,6 +44,10 @@ namespace heap {
 
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
+// Blocks handed out to counted threads: all of them, and those of at least kLargeBlock bytes.
+std::atomic<long long> g_blocks{0};
+std::atomic<long long> g_largeBlocks{0};
+constexpr std::size_t kLargeBlock = 4096;
 thread_local bool t_counted = false;
 
 // Marks the calling thread's allocations as the client's while it lives; resets the high-water mark.
@@ -53,12 +57,18 @@ class CountedScope {
     t_counted = true;
     g_peak.store(g_live.load());
     start_ = g_live.load();
+    blocksAtStart_ = g_blocks.load();
+    largeAtStart_ = g_largeBlocks.load();
   }
   ~CountedScope() { t_counted = false; }
   long long PeakGrowth() const { return g_peak.load() - start_; }
+  long long Blocks() const { return g_blocks.load() - blocksAtStart_; }
+  long long LargeBlocks() const { return g_largeBlocks.load() - largeAtStart_; }
 
  private:
   long long start_ = 0;
+  long long blocksAtStart_ = 0;
+  long long largeAtStart_ = 0;
 };
 
 }  // namespace heap
@@ -95,7 +105,11 @@ void* Stamp(void* base, void* user, std::size_t bytes) {
   Header* h = HeaderOf(user);
   h->base = base;
   h->sizeAndFlag = bytes | (t_counted ? kCountedBit : 0);
-  if (t_counted) Count(static_cast<long long>(bytes));
+  if (t_counted) {
+    Count(static_cast<long long>(bytes));
+    g_blocks.fetch_add(1, std::memory_order_relaxed);
+    if (bytes >= kLargeBlock) g_largeBlocks.fetch_add(1, std::memory_order_relaxed);
+  }
   return user;
 }
 
@@ -502,8 +516,55 @@ void BM_LargeAnswer(benchmark::State& state, Engine engine) {
   if (CALL_BENCH_HEAP) state.counters["client_heap_peak_KiB"] = static_cast<double>(peak) / 1024.0;
 }
 
+// Heap blocks the calling thread takes per echo call once the handle is warm (the first calls
+// size the session's areas): every malloc, calloc, realloc and new on that thread, and those of
+// 4 KiB or more among them. The floor is the bare rimqapi request/reply of the call's sizes in the
+// same run: what the queue library itself allocates for one put and one get. The client library's
+// share is the difference.
+void BM_EchoAllocations(benchmark::State& state, Engine engine) {
+  const Backend& b = BackendOf(engine);
+  ThreadFloor floor(b);
+  Platform platform(b, 1);
+  Client client(b, platform.requestQueue());
+  bool ok = platform.started() && client.connected();
+  for (int i = 0; i < 20 && ok; ++i) ok = client.Echo() && floor.Call();
+  if (!ok) {
+    state.SkipWithError("emulator, connect or warm-up call failed");
+    return;
+  }
+  long long callBlocks = 0, callLarge = 0, floorBlocks = 0, floorLarge = 0;
+  for (auto _ : state) {
+    {
+      heap::CountedScope counted;
+      ok = client.Echo();
+      callBlocks += counted.Blocks();
+      callLarge += counted.LargeBlocks();
+    }
+    {
+      heap::CountedScope counted;
+      ok = floor.Call() && ok;
+      floorBlocks += counted.Blocks();
+      floorLarge += counted.LargeBlocks();
+    }
+    if (!ok) {
+      state.SkipWithError("echo call or floor failed");
+      return;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (CALL_BENCH_HEAP) {
+    state.counters["allocs_per_call"] = static_cast<double>(callBlocks) / n;
+    state.counters["large_allocs_per_call"] = static_cast<double>(callLarge) / n;
+    state.counters["floor_allocs"] = static_cast<double>(floorBlocks) / n;
+    state.counters["floor_large_allocs"] = static_cast<double>(floorLarge) / n;
+    state.counters["client_allocs_per_call"] = static_cast<double>(callBlocks - floorBlocks) / n;
+  }
+}
+
 BENCHMARK_CAPTURE(BM_CallLatency, embedded, Engine::kEmbedded)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CallLatency, redis, Engine::kRedis)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EchoAllocations, embedded, Engine::kEmbedded)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EchoAllocations, redis, Engine::kRedis)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CallThroughput, embedded, Engine::kEmbedded)
     ->Arg(1)->Arg(4)->Arg(16)->ArgName("handles")->UseRealTime();
 BENCHMARK_CAPTURE(BM_CallThroughput, redis, Engine::kRedis)
