@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,23 +26,25 @@ struct NamedCode {
 
 #define VELT_NAMED_CODE(name, number, rows, meaning) {#name, number, rows, meaning, kHeader},
 inline const std::vector<NamedCode>& NamedCodes() {
+  // One push_back per code: GCC 12 in optimised builds warns falsely about vector::insert of
+  // these initialiser lists (array-bounds, stringop-overflow).
   static const std::vector<NamedCode> codes = [] {
     std::vector<NamedCode> all;
     {
       constexpr const char* kHeader = "support/value_codes.h";
-      all.insert(all.end(), {VELT_VALUE_CODES(VELT_NAMED_CODE)});
+      for (const NamedCode& code : std::initializer_list<NamedCode>{VELT_VALUE_CODES(VELT_NAMED_CODE)}) all.push_back(code);
     }
     {
       constexpr const char* kHeader = "codec/cursor_codes.h";
-      all.insert(all.end(), {VELT_CURSOR_CODES(VELT_NAMED_CODE)});
+      for (const NamedCode& code : std::initializer_list<NamedCode>{VELT_CURSOR_CODES(VELT_NAMED_CODE)}) all.push_back(code);
     }
     {
       constexpr const char* kHeader = "codec/request_codes.h";
-      all.insert(all.end(), {VELT_REQUEST_CODES(VELT_NAMED_CODE)});
+      for (const NamedCode& code : std::initializer_list<NamedCode>{VELT_REQUEST_CODES(VELT_NAMED_CODE)}) all.push_back(code);
     }
     {
       constexpr const char* kHeader = "transport/transport_codes.h";
-      all.insert(all.end(), {VELT_TRANSPORT_CODES(VELT_NAMED_CODE)});
+      for (const NamedCode& code : std::initializer_list<NamedCode>{VELT_TRANSPORT_CODES(VELT_NAMED_CODE)}) all.push_back(code);
     }
     return all;
   }();
