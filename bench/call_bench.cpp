@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <hiredis/hiredis.h>
+
 #include "emulator.h"
 #include "queue_peer.h"
 #include "rimqapi.h"
@@ -483,6 +485,59 @@ void BM_CallThroughput(benchmark::State& state, Engine engine) {
   state.SetItemsProcessed(state.iterations() * handles * perHandle);
 }
 
+// The bulk floor of a multi-part answer over Redis: the same full packets moved as cheaply as
+// Redis allows — a responder thread pipelines every packet's RPUSH in one write, the caller takes
+// them with one BLMPOP of up to a window (eight) per round trip. What a queue client that fetched
+// a window per get could approach; the per-packet floor above pays one round trip per packet.
+class BulkFloor {
+ public:
+  BulkFloor(const Backend& b, int packets)
+      : packets_(packets), req_(Fresh("BULK.REQ")), ans_(Fresh("BULK.ANS")), body_(kHeaderBytes + kPacketText, 'p'),
+        client_(redisConnect(b.address.c_str(), b.port)), serving_([this, b] { Serve(b); }) {}
+  ~BulkFloor() {
+    freeReplyObject(redisCommand(client_, "RPUSH %s STOP", req_.c_str()));
+    serving_.join();
+    redisFree(client_);
+  }
+  bool Call() {
+    if (client_ == nullptr || client_->err != 0) return false;
+    freeReplyObject(redisCommand(client_, "RPUSH %s GO", req_.c_str()));
+    int got = 0;
+    while (got < packets_) {
+      const int want = std::min(8, packets_ - got);
+      auto* r = static_cast<redisReply*>(redisCommand(client_, "BLMPOP 10 1 %s LEFT COUNT %d", ans_.c_str(), want));
+      const bool ok = r != nullptr && r->type == REDIS_REPLY_ARRAY && r->elements == 2;
+      if (ok) got += static_cast<int>(r->element[1]->elements);
+      freeReplyObject(r);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  void Serve(const Backend& b) {
+    redisContext* c = redisConnect(b.address.c_str(), b.port);
+    for (;;) {
+      auto* r = static_cast<redisReply*>(redisCommand(c, "BLPOP %s 30", req_.c_str()));
+      const bool go = r != nullptr && r->type == REDIS_REPLY_ARRAY && std::strcmp(r->element[1]->str, "GO") == 0;
+      freeReplyObject(r);
+      if (!go) break;
+      for (int i = 0; i < packets_; ++i) redisAppendCommand(c, "RPUSH %s %b", ans_.c_str(), body_.data(), body_.size());
+      for (int i = 0; i < packets_; ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(c, &reply) != REDIS_OK) break;
+        freeReplyObject(reply);
+      }
+    }
+    redisFree(c);
+  }
+
+  int packets_;
+  std::string req_, ans_, body_;
+  redisContext* client_;
+  std::thread serving_;
+};
+
 // An answer of state.range(0) rows x 10 columns x 100-byte cells, walked cell by cell: 20 rows
 // fit in one answer part, 1000 and 10000 rows come in over 30 and over 300 parts. Its floor pulls
 // the cell bytes (and a separator each) in full bare packets from a responder thread. Reports the
@@ -503,6 +558,11 @@ void BM_LargeAnswer(benchmark::State& state, Engine engine) {
   }
   long long peak = 0;
   std::vector<Leg> legs;
+  std::unique_ptr<BulkFloor> bulk;
+  if (engine == Engine::kRedis) {
+    bulk = std::make_unique<BulkFloor>(b, packets);
+    legs.push_back({"floor_bulk", [&] { return bulk->Call(); }});
+  }
   legs.push_back({"floor_thread", [&] { return floor.Call(); }});
   legs.push_back({"call", [&] {
                     heap::CountedScope counted;
