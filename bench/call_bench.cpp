@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <hiredis/hiredis.h>
+
 #include "emulator.h"
 #include "queue_peer.h"
 #include "rimqapi.h"
@@ -44,6 +46,10 @@ namespace heap {
 
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
+// Blocks handed out to counted threads: all of them, and those of at least kLargeBlock bytes.
+std::atomic<long long> g_blocks{0};
+std::atomic<long long> g_largeBlocks{0};
+constexpr std::size_t kLargeBlock = 4096;
 thread_local bool t_counted = false;
 
 // Marks the calling thread's allocations as the client's while it lives; resets the high-water mark.
@@ -53,12 +59,18 @@ class CountedScope {
     t_counted = true;
     g_peak.store(g_live.load());
     start_ = g_live.load();
+    blocksAtStart_ = g_blocks.load();
+    largeAtStart_ = g_largeBlocks.load();
   }
   ~CountedScope() { t_counted = false; }
   long long PeakGrowth() const { return g_peak.load() - start_; }
+  long long Blocks() const { return g_blocks.load() - blocksAtStart_; }
+  long long LargeBlocks() const { return g_largeBlocks.load() - largeAtStart_; }
 
  private:
   long long start_ = 0;
+  long long blocksAtStart_ = 0;
+  long long largeAtStart_ = 0;
 };
 
 }  // namespace heap
@@ -95,7 +107,11 @@ void* Stamp(void* base, void* user, std::size_t bytes) {
   Header* h = HeaderOf(user);
   h->base = base;
   h->sizeAndFlag = bytes | (t_counted ? kCountedBit : 0);
-  if (t_counted) Count(static_cast<long long>(bytes));
+  if (t_counted) {
+    Count(static_cast<long long>(bytes));
+    g_blocks.fetch_add(1, std::memory_order_relaxed);
+    if (bytes >= kLargeBlock) g_largeBlocks.fetch_add(1, std::memory_order_relaxed);
+  }
   return user;
 }
 
@@ -469,6 +485,59 @@ void BM_CallThroughput(benchmark::State& state, Engine engine) {
   state.SetItemsProcessed(state.iterations() * handles * perHandle);
 }
 
+// The bulk floor of a multi-part answer over Redis: the same full packets moved as cheaply as
+// Redis allows — a responder thread pipelines every packet's RPUSH in one write, the caller takes
+// them with one BLMPOP of up to a window (eight) per round trip. What a queue client that fetched
+// a window per get could approach; the per-packet floor above pays one round trip per packet.
+class BulkFloor {
+ public:
+  BulkFloor(const Backend& b, int packets)
+      : packets_(packets), req_(Fresh("BULK.REQ")), ans_(Fresh("BULK.ANS")), body_(kHeaderBytes + kPacketText, 'p'),
+        client_(redisConnect(b.address.c_str(), b.port)), serving_([this, b] { Serve(b); }) {}
+  ~BulkFloor() {
+    freeReplyObject(redisCommand(client_, "RPUSH %s STOP", req_.c_str()));
+    serving_.join();
+    redisFree(client_);
+  }
+  bool Call() {
+    if (client_ == nullptr || client_->err != 0) return false;
+    freeReplyObject(redisCommand(client_, "RPUSH %s GO", req_.c_str()));
+    int got = 0;
+    while (got < packets_) {
+      const int want = std::min(8, packets_ - got);
+      auto* r = static_cast<redisReply*>(redisCommand(client_, "BLMPOP 10 1 %s LEFT COUNT %d", ans_.c_str(), want));
+      const bool ok = r != nullptr && r->type == REDIS_REPLY_ARRAY && r->elements == 2;
+      if (ok) got += static_cast<int>(r->element[1]->elements);
+      freeReplyObject(r);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  void Serve(const Backend& b) {
+    redisContext* c = redisConnect(b.address.c_str(), b.port);
+    for (;;) {
+      auto* r = static_cast<redisReply*>(redisCommand(c, "BLPOP %s 30", req_.c_str()));
+      const bool go = r != nullptr && r->type == REDIS_REPLY_ARRAY && std::strcmp(r->element[1]->str, "GO") == 0;
+      freeReplyObject(r);
+      if (!go) break;
+      for (int i = 0; i < packets_; ++i) redisAppendCommand(c, "RPUSH %s %b", ans_.c_str(), body_.data(), body_.size());
+      for (int i = 0; i < packets_; ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(c, &reply) != REDIS_OK) break;
+        freeReplyObject(reply);
+      }
+    }
+    redisFree(c);
+  }
+
+  int packets_;
+  std::string req_, ans_, body_;
+  redisContext* client_;
+  std::thread serving_;
+};
+
 // An answer of state.range(0) rows x 10 columns x 100-byte cells, walked cell by cell: 20 rows
 // fit in one answer part, 1000 and 10000 rows come in over 30 and over 300 parts. Its floor pulls
 // the cell bytes (and a separator each) in full bare packets from a responder thread. Reports the
@@ -489,6 +558,11 @@ void BM_LargeAnswer(benchmark::State& state, Engine engine) {
   }
   long long peak = 0;
   std::vector<Leg> legs;
+  std::unique_ptr<BulkFloor> bulk;
+  if (engine == Engine::kRedis) {
+    bulk = std::make_unique<BulkFloor>(b, packets);
+    legs.push_back({"floor_bulk", [&] { return bulk->Call(); }});
+  }
   legs.push_back({"floor_thread", [&] { return floor.Call(); }});
   legs.push_back({"call", [&] {
                     heap::CountedScope counted;
@@ -502,8 +576,55 @@ void BM_LargeAnswer(benchmark::State& state, Engine engine) {
   if (CALL_BENCH_HEAP) state.counters["client_heap_peak_KiB"] = static_cast<double>(peak) / 1024.0;
 }
 
+// Heap blocks the calling thread takes per echo call once the handle is warm (the first calls
+// size the session's areas): every malloc, calloc, realloc and new on that thread, and those of
+// 4 KiB or more among them. The floor is the bare rimqapi request/reply of the call's sizes in the
+// same run: what the queue library itself allocates for one put and one get. The client library's
+// share is the difference.
+void BM_EchoAllocations(benchmark::State& state, Engine engine) {
+  const Backend& b = BackendOf(engine);
+  ThreadFloor floor(b);
+  Platform platform(b, 1);
+  Client client(b, platform.requestQueue());
+  bool ok = platform.started() && client.connected();
+  for (int i = 0; i < 20 && ok; ++i) ok = client.Echo() && floor.Call();
+  if (!ok) {
+    state.SkipWithError("emulator, connect or warm-up call failed");
+    return;
+  }
+  long long callBlocks = 0, callLarge = 0, floorBlocks = 0, floorLarge = 0;
+  for (auto _ : state) {
+    {
+      heap::CountedScope counted;
+      ok = client.Echo();
+      callBlocks += counted.Blocks();
+      callLarge += counted.LargeBlocks();
+    }
+    {
+      heap::CountedScope counted;
+      ok = floor.Call() && ok;
+      floorBlocks += counted.Blocks();
+      floorLarge += counted.LargeBlocks();
+    }
+    if (!ok) {
+      state.SkipWithError("echo call or floor failed");
+      return;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (CALL_BENCH_HEAP) {
+    state.counters["allocs_per_call"] = static_cast<double>(callBlocks) / n;
+    state.counters["large_allocs_per_call"] = static_cast<double>(callLarge) / n;
+    state.counters["floor_allocs"] = static_cast<double>(floorBlocks) / n;
+    state.counters["floor_large_allocs"] = static_cast<double>(floorLarge) / n;
+    state.counters["client_allocs_per_call"] = static_cast<double>(callBlocks - floorBlocks) / n;
+  }
+}
+
 BENCHMARK_CAPTURE(BM_CallLatency, embedded, Engine::kEmbedded)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CallLatency, redis, Engine::kRedis)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EchoAllocations, embedded, Engine::kEmbedded)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EchoAllocations, redis, Engine::kRedis)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CallThroughput, embedded, Engine::kEmbedded)
     ->Arg(1)->Arg(4)->Arg(16)->ArgName("handles")->UseRealTime();
 BENCHMARK_CAPTURE(BM_CallThroughput, redis, Engine::kRedis)

@@ -28,6 +28,36 @@ std::size_t Escape(std::string_view text, char* out, const EscapeSet& set) noexc
   return n;
 }
 
+std::size_t EscapeCellInPair(std::string_view text, char* out, std::size_t& cellEscaped) noexcept {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // The hexadecimal digits of an escape are in neither set, so only the "@" of a cell escape and
+  // the cell's own pair characters take a pair escape.
+  static_assert(!kPairEscapes.Has('0') && !kPairEscapes.Has('A'), "escape digits pass the pair set unchanged");
+  std::size_t n = 0;
+  std::size_t cell = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (kCellEscapes.Has(c)) {
+      std::memcpy(out + n, "@40", 3);
+      out[n + 3] = kHex[u >> 4];
+      out[n + 4] = kHex[u & 15];
+      n += 5;
+      cell += 3;
+    } else if (kPairEscapes.Has(c)) {
+      out[n] = '@';
+      out[n + 1] = kHex[u >> 4];
+      out[n + 2] = kHex[u & 15];
+      n += 3;
+      cell += 1;
+    } else {
+      out[n++] = c;
+      cell += 1;
+    }
+  }
+  cellEscaped = cell;
+  return n;
+}
+
 std::size_t Unescape(std::string_view raw, char* out, std::size_t len, const EscapeSet& set) noexcept {
   std::size_t n = 0;
   const auto put = [&](const char* from, std::size_t count) {

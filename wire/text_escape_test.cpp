@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,3 +52,20 @@ TEST(TextEscape, CutDecodeReportsTheWholeLengthAndDecodesInPlace) {
 }
 
 }  // namespace
+
+// The one-pass cell writer gives what the two passes give, for every byte value and mixtures.
+TEST(TextEscape, CellInPairIsBothEscapesInTurn) {
+  std::vector<std::string> texts = {"", "plain", ",", "@", "a,b@c%d&e=f", "@40,@2C", ",,@@%%"};
+  std::string every;
+  for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
+  texts.push_back(every);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::string out(5 * text.size(), '\0');
+    std::size_t cellLength = 0;
+    out.resize(velt::wire::EscapeCellInPair(text, out.data(), cellLength));
+    const std::string cellForm = Escaped(text, kCellEscapes);
+    EXPECT_EQ(out, Escaped(cellForm, kPairEscapes));
+    EXPECT_EQ(cellLength, cellForm.size());
+  }
+}

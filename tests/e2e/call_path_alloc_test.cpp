@@ -132,8 +132,57 @@ TEST(CallPathAllocation, EveryAllocationFailsWithItsDocumentedCode) {
       VELTCLI_Exit(h);
     }
     std::printf("option 17 = %d: %d allocations of the call path refused in turn\n", windowEnds, refusals);
-    EXPECT_GE(refusals, 3) << "request packet, receive buffer, packet area at least";
+    EXPECT_GE(refusals, 3) << "the answer's growth of the packet buffer, receive buffer and cells at least";
   }
+  emulator.Stop();
+}
+
+std::atomic<int> g_gateAllocations{0};
+bool CountAllocation(std::size_t) {
+  g_gateAllocations.fetch_add(1);
+  return true;
+}
+
+// Once a handle has made a call of each kind, further calls of those kinds reuse the session's
+// areas (packet buffer, request and answer areas, cells): a steady stream of calls allocates
+// nothing, so its cost does not depend on the heap and memory cannot run out halfway through.
+TEST(CallPathAllocation, AWarmHandleAllocatesNothingPerCall) {
+  veltemu::EmulatorConfig config;
+  config.address = "inproc:alloc";
+  config.requestQueue = "ALLOC.REQ";
+  config.workers = 1;
+  config.log = nullptr;
+  veltemu::Emulator emulator(config);
+  ASSERT_EQ(emulator.Start(), 0);
+  VELTCLI_HANDLE h = FreshHandle(1);
+  const auto echo = [h] {
+    VELTCLI_BeginWrite(h);
+    VELTCLI_SetValue(h, "ACCOUNT", "10023417");
+    char value[16] = {};
+    return VELTCLI_CallProgramAndCommit(h, "echo", nullptr) == 0 &&
+           VELTCLI_GetValue(h, "ACCOUNT", value, sizeof value - 1) == 0 && std::strcmp(value, "10023417") == 0;
+  };
+  const auto smallTable = [h] {
+    VELTCLI_BeginWrite(h);
+    VELTCLI_SetValue(h, "ROWS", "20");
+    VELTCLI_SetValue(h, "COLS", "3");
+    if (VELTCLI_CallProgramAndCommit(h, "rows", nullptr) != 0 || VELTCLI_RsOpen(h) != 0) return 0;
+    int rows = 0;
+    char cell[64];
+    while (VELTCLI_RsFetchRow(h) == 0 && VELTCLI_RsGetCol(h, 3, cell) == 0) ++rows;
+    return rows;
+  };
+  ASSERT_TRUE(echo());
+  ASSERT_EQ(smallTable(), 20);
+  g_gateAllocations = 0;
+  velt::SetAllocationHook(&CountAllocation);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_TRUE(echo());
+    EXPECT_EQ(smallTable(), 20);
+  }
+  velt::SetAllocationHook(nullptr);
+  EXPECT_EQ(g_gateAllocations.load(), 0) << "allocations in 100 warm calls";
+  VELTCLI_Exit(h);
   emulator.Stop();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -136,42 +137,63 @@ std::size_t RowKey(long long row, char* out) {
   return at;
 }
 
-// Packet-decodes the row value starting at `start` into `out` (at most 12191 characters, then
-// terminated) in one pass that also finds the "&" ending it: `next` becomes that offset, or 0
-// when the value runs to the end of the text. Returns the decoded length.
-std::size_t DecodeRowValue(std::string_view text, std::size_t start, char* out, int& next) {
-  const char* p = text.data() + start;
-  const char* const end = text.data() + text.size();
-  const char* const limit = end - p > static_cast<std::ptrdiff_t>(kRowChars) ? p + kRowChars : end;
-  std::size_t n = 0;
-  while (p < limit && *p != '&') {
-    char c = *p;
-    p += c == '@' && wire::UnescapeAt(p, limit, wire::kPairEscapes, c) ? 3 : 1;
-    out[n++] = c;
+// A fetched row's value, packet-decoded: a view of the packet text when it holds no "@" (nearly
+// every row), else its decoding in szRowText. `readable` is the end of the memory the view lies
+// in, so cells may be copied in fixed 16-byte moves without reading past it.
+struct RowValue {
+  const char* data = nullptr;
+  std::size_t length = 0;
+  bool escaped = false;   // the raw value held an "@": its cells may hold escapes too
+  const char* readable = nullptr;
+};
+
+// The row value starting at `start` (its first 12191 bytes, decoded); `next` becomes the offset
+// of the "&" ending it, or 0 when the value runs to the end of the text. A raw "&" always ends a
+// value (a decoded one was "@26"), so memchr finds the end, and a value without "@" needs no
+// decoding at all: neither does any of its cells, since a cell's "@" is written as "@40".
+RowValue DecodeRowValue(std::string_view text, std::size_t start, char (&decoded)[RsState::kRowTextSize], int& next) {
+  const char* const p = text.data() + start;
+  const std::size_t rest = text.size() - start;
+  const void* amp = std::memchr(p, '&', rest);
+  const std::size_t raw = amp != nullptr ? static_cast<std::size_t>(static_cast<const char*>(amp) - p) : rest;
+  next = amp != nullptr ? static_cast<int>(start + raw) : 0;
+  RowValue row;
+  row.length = raw < kRowChars ? raw : kRowChars;
+  row.escaped = row.length > 0 && std::memchr(p, '@', row.length) != nullptr;
+  if (!row.escaped) {
+    row.data = p;
+    row.readable = text.data() + text.size();
+    return row;
   }
-  out[n] = '\0';
-  if (p < end && *p != '&') {   // cut at 12191 characters: the hint still goes past the value
-    const void* amp = std::memchr(p, '&', static_cast<std::size_t>(end - p));
-    p = amp != nullptr ? static_cast<const char*>(amp) : end;
-  }
-  next = p < end ? static_cast<int>(p - text.data()) : 0;
-  return n;
+  row.length = wire::Unescape(std::string_view(p, row.length), decoded, kRowChars, wire::kPairEscapes);
+  decoded[row.length] = '\0';
+  row.data = decoded;
+  row.readable = decoded + sizeof decoded;
+  return row;
 }
 
-// Finds row `row` and decodes its value into szRowText (returning its length); moves the search
-// hint past it. A forward walk finds each row right at the hint.
-bool FindRow(velt::PacketSession& session, long long row, std::size_t& rowLength) {
+// Whether `at` starts with `key`: a row key is a few bytes, where a loop beats a call to memcmp.
+bool SameBytes(const char* at, std::string_view key) noexcept {
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (at[i] != key[i]) return false;
+  }
+  return true;
+}
+
+// Finds row `row` and decodes its value; moves the search hint past it. A forward walk finds each
+// row right at the hint.
+bool FindRow(velt::PacketSession& session, long long row, RowValue& value) {
   RsState& rs = session.rs;
   const std::string_view text = PacketText(session);
   char pattern[32];
   const std::string_view key(pattern, RowKey(row, pattern));
   std::size_t hint = static_cast<std::size_t>(session.answerScanPosition);
   if (session.answerScanPosition < 0 || hint >= text.size()) hint = 0;
-  const bool atHint = text.size() - hint >= key.size() && std::equal(key.begin(), key.end(), text.begin() + hint);
+  const bool atHint = text.size() - hint >= key.size() && SameBytes(text.data() + hint, key);
   std::size_t at = atHint ? hint : text.find(key, hint);
   if (at == std::string_view::npos && hint > 0) at = text.find(key);
   if (at == std::string_view::npos) return false;
-  rowLength = DecodeRowValue(text, at + key.size(), rs.szRowText, session.answerScanPosition);
+  value = DecodeRowValue(text, at + key.size(), rs.szRowText, session.answerScanPosition);
   return true;
 }
 
@@ -186,40 +208,96 @@ bool GrowCell(tagRsColumn& cell) {
   return true;
 }
 
-// Splits szRowText at "," into the cells, cell-decoding each in the same pass; false when a
-// cell cannot grow. Cells are short, so one byte loop beats a search and a copy per cell; it
-// consumes at least one byte per byte written, so bounding the input bounds the output.
-bool SplitCells(RsState& rs, std::size_t rowLength) {
-  for (int i = 0; i < rs.nColSlots; ++i) {
-    rs.pColumns[i].pszValue[0] = '\0';
-    rs.pColumns[i].nValueLen = 0;
+// The first "," in [p, end), or end. Eight bytes at a time (a zero byte of word ^ ",,,,,,,," is a
+// comma; the lowest flagged byte is exact): on short cells the first word usually holds it.
+const char* FindComma(const char* p, const char* const end) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  constexpr std::uint64_t kCommas = kOnes * static_cast<unsigned char>(',');
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t x = word ^ kCommas;
+    const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
+    if (zero != 0) return p + (__builtin_ctzll(zero) >> 3);
+    p += 8;
   }
-  const char* p = rs.szRowText;
-  const char* const end = p + rowLength;
+#endif
+  while (p < end && *p != ',') ++p;
+  return p;
+}
+
+// Puts the raw cell [p, p + raw) into `cell`, cell-decoded when the row held an "@"; false when
+// the cell cannot grow. Decoding never lengthens, so room for the raw bytes is room enough.
+// A short cell is copied as 16 fixed bytes, which the compiler does in two moves instead of a
+// call, never reading past `readable`.
+bool PutCell(tagRsColumn& cell, const char* p, std::size_t raw, bool escaped, const char* readable) {
+  while (raw >= static_cast<std::size_t>(cell.nValueSize)) {
+    if (!GrowCell(cell)) return false;
+  }
+  std::size_t n = raw;
+  if (escaped) {
+    n = wire::Unescape(std::string_view(p, raw), cell.pszValue, raw, wire::kCellEscapes);
+  } else if (raw < 16 && readable - p >= 16 && cell.nValueSize >= 16) {
+    std::memcpy(cell.pszValue, p, 16);
+  } else if (raw > 0) {
+    std::memcpy(cell.pszValue, p, raw);
+  }
+  cell.pszValue[n] = '\0';
+  cell.nValueLen = static_cast<int>(n);
+  return true;
+}
+
+// Splits the row value at "," into the cells, cell-decoding each (an escape never spans a raw ",":
+// "," is no hexadecimal digit); columns the row has no cell for are empty. False when a cell
+// cannot grow; that cell and the ones after it are then empty.
+bool SplitCells(RsState& rs, const RowValue& row) {
+  const char* p = row.data;
+  const char* const end = p + row.length;
+  bool more = true;
   for (int i = 0; i < rs.nColSlots; ++i) {
     tagRsColumn& cell = rs.pColumns[i];
-    std::size_t n = 0;
-    for (;;) {
-      char* out = cell.pszValue;
-      const std::size_t room = static_cast<std::size_t>(cell.nValueSize) - 1 - n;
-      const char* const stopAt = static_cast<std::size_t>(end - p) < room ? end : p + room;
-      while (p < stopAt && *p != ',') {
-        char c = *p;
-        p += c == '@' && wire::UnescapeAt(p, end, wire::kCellEscapes, c) ? 3 : 1;
-        out[n++] = c;
-      }
-      if (p >= end || *p == ',') break;
-      if (!GrowCell(cell)) {
-        cell.pszValue[0] = '\0';
-        return false;
-      }
+    if (!more) {
+      cell.pszValue[0] = '\0';
+      cell.nValueLen = 0;
+      continue;
     }
-    cell.pszValue[n] = '\0';
-    cell.nValueLen = static_cast<int>(n);
-    if (p >= end) break;
-    ++p;
+    const char* const comma = FindComma(p, end);
+    if (!PutCell(cell, p, static_cast<std::size_t>(comma - p), row.escaped, row.readable)) {
+      for (int k = i; k < rs.nColSlots; ++k) {
+        rs.pColumns[k].pszValue[0] = '\0';
+        rs.pColumns[k].nValueLen = 0;
+      }
+      return false;
+    }
+    more = comma < end;
+    p = comma + (more ? 1 : 0);
   }
   return true;
+}
+
+// memcpy for the few bytes a cell usually has, as overlapping fixed-size moves the compiler
+// inlines (a cell is read a million times in a large walk; a call per cell showed in the profile).
+// Writes exactly n bytes.
+void CopyShort(char* out, const char* from, std::size_t n) noexcept {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = from[i];
+  } else {
+    std::memcpy(out, from, n);
+  }
 }
 
 bool IsDecimalAboveZero(std::string_view field) {
@@ -290,17 +368,17 @@ int SQLNumResultCols(velt::PacketSession& session, int* columns) noexcept {
 
 int RsFetchRow(velt::PacketSession& session) noexcept {
   RsState& rs = session.rs;
-  std::size_t rowLength = 0;
+  RowValue value;
   for (;;) {
     rs.szRowText[0] = '\0';
     if (rs.nCurRow == rs.nLastRow || rs.nCurRow == INT_MAX) return kRsNoMoreRows;
-    if (FindRow(session, static_cast<long long>(rs.nCurRow) + 1, rowLength)) break;
+    if (FindRow(session, static_cast<long long>(rs.nCurRow) + 1, value)) break;
     if (session.AnswerComplete()) return kRsNoMoreRows;
     if (PullAnswerPart(session) != 0) return kRsFetchPartFailed;
     FindTableEnd(session, rs.nRsCount, rs.nLastRow);
   }
   rs.nCurRow += 1;
-  return SplitCells(rs, rowLength) ? 0 : kRsCellNoMemory;
+  return SplitCells(rs, value) ? 0 : kRsCellNoMemory;
 }
 
 int RsFetchRowScroll(velt::PacketSession& session, int orientation, int offset) noexcept {
@@ -335,9 +413,9 @@ int RsFetchRowScroll(velt::PacketSession& session, int orientation, int offset) 
   if (target < INT_MIN || target > INT_MAX) return kRsScrollOutside;
   rs.nCurRow = static_cast<int>(target);
   rs.szRowText[0] = '\0';
-  std::size_t rowLength = 0;
-  if (!FindRow(session, target, rowLength)) return kRsScrollRowNotInPart;
-  return SplitCells(rs, rowLength) ? 0 : kRsCellNoMemory;
+  RowValue value;
+  if (!FindRow(session, target, value)) return kRsScrollRowNotInPart;
+  return SplitCells(rs, value) ? 0 : kRsCellNoMemory;
 }
 
 int RsClose(velt::PacketSession& session) noexcept {
@@ -353,7 +431,7 @@ int RsGetCol(velt::PacketSession& session, int column, char* out) noexcept {
   if (out == nullptr) return kRsColNotFound;
   if (column < 1 || column > rs.nColSlots) return kRsColOutOfRange;
   const tagRsColumn& cell = rs.pColumns[column - 1];
-  std::memcpy(out, cell.pszValue, static_cast<std::size_t>(cell.nValueLen) + 1);
+  CopyShort(out, cell.pszValue, static_cast<std::size_t>(cell.nValueLen) + 1);
   return 0;
 }
 

@@ -65,6 +65,51 @@ TEST(RsCursor, CellDecoding) {
   EXPECT_EQ(velt::RsGetColByName(s, "", byName), 1);
 }
 
+// Cells of every short length (the copies move fixed 4-, 8- and 16-byte pieces), in rows with and
+// without escapes, as the last bytes of the text and in the middle of it: each cell comes back
+// exact and the caller's buffer is written up to its terminator, not a byte further.
+TEST(RsCursor, CellsOfEveryShortLength) {
+  for (const bool escaped : {false, true}) {
+    for (const bool lastInText : {false, true}) {
+      for (std::size_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE((escaped ? "escaped row, " : "plain row, ") + std::string(lastInText ? "end of text, " : "") +
+                     "cell of " + std::to_string(length));
+        std::string cell(length, 'k');
+        for (std::size_t i = 0; i < length; ++i) cell[i] = static_cast<char>('a' + i % 26);
+        std::string raw = cell;
+        if (escaped && length > 0) {
+          cell[length / 2] = ',';
+          raw = cell.substr(0, length / 2) + "@402C" + cell.substr(length / 2 + 1);
+        }
+        const std::string tail = lastInText ? "" : "&_EORS_1=1";
+        velt::PacketSession s;
+        Answer(s, "_RS_1=t;2;a,b;1" + tail + "&_1=" + raw + "," + raw, true);
+        ASSERT_EQ(velt::RsOpen(s), 0);
+        ASSERT_EQ(velt::RsFetchRow(s), 0);
+        for (const int column : {1, 2}) {
+          std::vector<char> out(64, '#');
+          ASSERT_EQ(velt::RsGetCol(s, column, out.data()), 0);
+          EXPECT_EQ(std::string(out.data()), cell);
+          EXPECT_EQ(out[length + 1], '#') << "a byte past the terminator was written";
+        }
+      }
+    }
+  }
+}
+
+// A cell far longer than its first buffer, made of escapes only: it grows to hold the raw bytes
+// and decodes to the characters they stand for.
+TEST(RsCursor, LongEscapedCell) {
+  velt::PacketSession s;
+  std::string raw;
+  for (int i = 0; i < 600; ++i) raw += "@402C";
+  Answer(s, "_RS_1=t;2;a,b;1&_1=" + raw + ",after&_EORS_1=1", true);
+  ASSERT_EQ(velt::RsOpen(s), 0);
+  ASSERT_EQ(velt::RsFetchRow(s), 0);
+  EXPECT_EQ(Cell(s, 1), std::string(600, ','));
+  EXPECT_EQ(Cell(s, 2), "after");
+}
+
 TEST(RsCursor, RowsOutOfOrderAndLongRows) {
   velt::PacketSession s;
   const std::string longCell(13000, 'z');

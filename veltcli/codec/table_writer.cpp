@@ -89,6 +89,28 @@ int StartTable(velt::PacketSession& session, const char* cursorName, int columns
   return KeepNames(rs, names) ? 0 : kTableNoMemory;
 }
 
+namespace {
+
+// "&_<row>=" without the formatting machinery (this runs once per saved row); at most 14 bytes.
+std::size_t RowPrefix(int row, char* out) noexcept {
+  char digits[12];
+  std::size_t n = 0;
+  unsigned magnitude = row < 0 ? 0U - static_cast<unsigned>(row) : static_cast<unsigned>(row);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::size_t at = 0;
+  out[at++] = '&';
+  out[at++] = '_';
+  if (row < 0) out[at++] = '-';
+  while (n > 0) out[at++] = digits[--n];
+  out[at++] = '=';
+  return at;
+}
+
+}  // namespace
+
 int RsAddRow(velt::PacketSession& session) noexcept {
   RsState& rs = session.rs;
   if (rs.nCurRow < INT_MAX - 1) rs.nCurRow += 1;
@@ -132,27 +154,31 @@ int RsSetValByName(velt::PacketSession& session, const char* column, const unsig
 
 int RsSaveRow(velt::PacketSession& session) noexcept {
   RsState& rs = session.rs;
-  char* row = rs.szRowText;
-  std::size_t n = 0;
+  const std::size_t start = PacketText(session).size();
+  if (!PacketRoom(session, start, 16)) return kRowBufferFull;
+  std::size_t at = start + RowPrefix(rs.nCurRow, session.packet.Data() + start);
+  // Cells go straight into the packet, cell- and pair-escaped in one pass. The row bound counts
+  // the cell-escaped row, separators included, as the reader's row text holds it.
+  std::size_t rowLength = 0;
   int cells = 0;
   const int slots = rs.nColNum < rs.nColSlots ? rs.nColNum : rs.nColSlots;
   for (int i = 0; i < slots; ++i) {
     const tagRsColumn& cell = rs.pColumns[i];
-    if (n + static_cast<std::size_t>(cell.nValueLen) >= static_cast<std::size_t>(kMaxRowBytes)) break;
-    n += wire::Escape(std::string_view(cell.pszValue, static_cast<std::size_t>(cell.nValueLen)), row + n, wire::kCellEscapes);
-    row[n++] = ',';
+    const auto length = static_cast<std::size_t>(cell.nValueLen);
+    const std::size_t separator = cells > 0 ? 1 : 0;
+    if (rowLength + separator + length >= static_cast<std::size_t>(kMaxRowBytes)) break;
+    if (!PacketRoom(session, at, 1 + 5 * length)) {
+      session.packet.Data()[start] = '\0';   // the text as it was: no part of the row
+      return kRowBufferFull;
+    }
+    char* data = session.packet.Data();
+    if (separator != 0) data[at++] = ',';
+    std::size_t cellLength = 0;
+    at += wire::EscapeCellInPair(std::string_view(cell.pszValue, length), data + at, cellLength);
+    rowLength += separator + cellLength;
     ++cells;
   }
-  if (cells > 0) --n;
-  row[n] = '\0';
-
-  const std::size_t length = PacketText(session).size();
-  if (!PacketRoom(session, length, 16 + 3 * n)) return kRowBufferFull;
-  char* data = session.packet.Data();
-  std::size_t at = length;
-  at += static_cast<std::size_t>(std::snprintf(data + at, 16, "&_%d=", rs.nCurRow));
-  at += wire::Escape(std::string_view(row, n), data + at, wire::kPairEscapes);
-  data[at] = '\0';
+  session.packet.Data()[at] = '\0';
   SetPacketTextLength(session, at);
   return 0;
 }

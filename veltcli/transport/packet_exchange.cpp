@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <memory>
 
 #include "support/alloc_hook.h"
 #include "support/ascii_text.h"
@@ -86,10 +85,6 @@ int CQueueTransport::Exchange(tagCallBlock& block) {
 
 int CQueueTransport::SendRequest(tagCallBlock& block, bool async) {
   const int length = block.pRequest != nullptr && block.nRequestLen > 0 ? block.nRequestLen : 0;
-  const std::size_t bytes = static_cast<std::size_t>(length) + wire::kHeaderBytes + 1;
-  std::unique_ptr<char, decltype(&velt::Release)> packet(static_cast<char*>(velt::Allocate(bytes)), &velt::Release);
-  if (!packet) return velt::kExchangeNoMemory;
-  std::memset(packet.get(), 0, bytes);
   wire::PacketHeader h;
   h.version = block.nVersion;
   h.callType = block.nCallType;
@@ -104,26 +99,48 @@ int CQueueTransport::SendRequest(tagCallBlock& block, bool async) {
   wire::SetField(h.program, block.szProgram);
   h.length = length;
   wire::SetField(h.servicePrefix, block.szServicePrefix);
-  wire::EncodeHeader(h, packet.get());
-  if (length > 0) std::memcpy(packet.get() + wire::kHeaderBytes, block.pRequest, static_cast<std::size_t>(length));
-  return SendPacket(packet.get(), length + static_cast<int>(wire::kHeaderBytes), block, async);
-}
-
-int CQueueTransport::SendPacket(char* packet, int total, tagCallBlock& block, bool async) {
+  // Every packet's header starts from the request header as its fields read back (the server
+  // number as 16 bits, text fields trimmed), so each packet says what the first one says.
+  char encoded[wire::kHeaderBytes] = {};
+  wire::EncodeHeader(h, encoded);
+  const wire::PacketHeader request = wire::DecodeHeader(encoded);
   if (servers.Mode() == velt::TransportMode::kPlugin) {
     // One packet: a text its length field cannot state would reach the platform cut short.
-    if (total - static_cast<int>(wire::kHeaderBytes) > kMaxPluginRequestText) return VELTPLUGIN_ERR_SEND_TOO_LONG;
+    if (length > kMaxPluginRequestText) return VELTPLUGIN_ERR_SEND_TOO_LONG;
+    char* packet = WholeRequest(encoded, block.pRequest, length);
+    if (packet == nullptr) return velt::kExchangeNoMemory;
     // The plug-in carries the request as one packet; it gets a checksum like every packet does.
-    wire::SealPacket(packet, static_cast<std::size_t>(total) - wire::kHeaderBytes);
-    return plugin_.Send(packet, total);
+    wire::SealPacket(packet, static_cast<std::size_t>(length));
+    return plugin_.Send(packet, length + static_cast<int>(wire::kHeaderBytes));
   }
   // The request is sent as text: it ends at its first zero byte.
-  const int n = static_cast<int>(strnlen(packet, static_cast<std::size_t>(total)));
-  velt::WriteTrace(options.trace != 0, this, velt::kTraceSend, packet, static_cast<std::size_t>(n));
+  const int n = length > 0 ? static_cast<int>(strnlen(block.pRequest, static_cast<std::size_t>(length))) : 0;
+  if (options.trace != 0) {
+    const char* packet = WholeRequest(encoded, block.pRequest, n);
+    if (packet == nullptr) return velt::kExchangeNoMemory;
+    velt::WriteTrace(true, this, velt::kTraceSend, packet, static_cast<std::size_t>(n) + wire::kHeaderBytes);
+  }
+  return SendPackets(request, block.pRequest, n, block, async);
+}
 
-  const wire::PacketHeader request = wire::DecodeHeader(packet);
+// Header and text in one piece, for the plug-in (one packet) and the trace (one record). The area
+// is the session's and is reused, so it costs an allocation only when a request outgrows it.
+char* CQueueTransport::WholeRequest(const char (&header)[wire::kHeaderBytes], const char* text, int length) {
+  const std::size_t bytes = static_cast<std::size_t>(length) + wire::kHeaderBytes + 1;
+  if (!request_.Reset() || !request_.Reserve(bytes)) return nullptr;
+  char* packet = request_.Data();
+  std::memcpy(packet, header, wire::kHeaderBytes);
+  if (length > 0) std::memcpy(packet + wire::kHeaderBytes, text, static_cast<std::size_t>(length));
+  packet[bytes - 1] = '\0';
+  return packet;
+}
+
+// Cuts the request text into packets of at most kMaxPacketText bytes, each with its header and
+// checksum, straight from the caller's text (the only copy is into the one-packet area).
+int CQueueTransport::SendPackets(const wire::PacketHeader& request, const char* text, int n, tagCallBlock& block,
+                                 bool async) {
   char out[wire::kMaxPacketBytes + 1];
-  int offset = static_cast<int>(wire::kHeaderBytes);
+  int offset = 0;
   int index = 0;
   do {
     if (index == 0 && options.libraryIds == 0 && counter_ && !NewMessageId(block.szMsgId)) block.szMsgId[0] = '\0';
@@ -138,7 +155,7 @@ int CQueueTransport::SendPacket(char* packet, int total, tagCallBlock& block, bo
     }
     h.length = chunk;
     wire::EncodeHeader(h, out);
-    std::memcpy(out + wire::kHeaderBytes, packet + offset, static_cast<std::size_t>(chunk));
+    if (chunk > 0) std::memcpy(out + wire::kHeaderBytes, text + offset, static_cast<std::size_t>(chunk));
     wire::SealPacket(out, static_cast<std::size_t>(chunk));
     const int rc = PutPacket(index, out, chunk, (h.flags & wire::kFlagLast) != 0, block, async);
     if (rc != 0) return rc;

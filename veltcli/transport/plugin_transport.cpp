@@ -167,7 +167,7 @@ int PluginTransport::Send(const char* data, int length) {
   return Guarded(VELTPLUGIN_ERR_SEND_THREW, table_->pfnSend, context_, data, length);
 }
 
-int PluginTransport::Receive(ReceiveBuffer& buffer, int& length) {
+int PluginTransport::Receive(TransportArea& buffer, int& length) {
   length = 0;
   if (table_ == nullptr) return VELTPLUGIN_ERR_RECV_NO_TABLE;
   if (table_->pfnReceive == nullptr) return VELTPLUGIN_ERR_RECV_MISSING;

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "platform/dynamic_library.h"
-#include "transport/receive_buffer.h"
+#include "transport/transport_area.h"
 #include "veltcli.h"
 
 struct tagVELTPluginTable;
@@ -44,7 +44,7 @@ class PluginTransport {
   // plug-in's result, or 1731 no table, 1732 no receive function, 1733 it threw, 1741 no memory,
   // 1742 result 0 without a whole answer (null buffer, negative length or fewer than 126 bytes).
   // The plug-in's buffer is freed in every case but a throw.
-  int Receive(ReceiveBuffer& buffer, int& length);
+  int Receive(TransportArea& buffer, int& length);
 
  private:
   using Path = std::array<char, sizeof(tagVELTPluginOption::szLibraryPath) + 1>;

@@ -25,7 +25,7 @@
 namespace {
 
 using velt::PluginTransport;
-using velt::ReceiveBuffer;
+using velt::TransportArea;
 namespace wire = velt::wire;
 namespace rimqtest = velt::rimqtest;
 
@@ -39,7 +39,7 @@ tagVELTPluginOption Entry(const char* library, const char* entryName, const std:
   return e;
 }
 
-std::string Bytes(ReceiveBuffer& buffer, int length) { return std::string(buffer.Data(), length); }
+std::string Bytes(TransportArea& buffer, int length) { return std::string(buffer.Data(), length); }
 
 // ---- the fault plug-in ---------------------------------------------------------------------
 
@@ -120,7 +120,7 @@ TEST_F(FaultPlugin, ConnectHandsOverOwnerTextsAndSlot) {
     EXPECT_TRUE(transport.Connected());
     EXPECT_EQ(Live(), 1);
 
-    ReceiveBuffer buffer;
+    TransportArea buffer;
     int length = -1;
     ASSERT_EQ(transport.Receive(buffer, length), 0);
     char expected[256];
@@ -240,7 +240,7 @@ TEST_F(FaultPlugin, SendAndReceiveCodes) {
     if (c.send) {
       EXPECT_EQ(transport.Send("packet", 6), c.code);
     } else {
-      ReceiveBuffer buffer;
+      TransportArea buffer;
       int length = -1;
       EXPECT_EQ(transport.Receive(buffer, length), c.code);
       EXPECT_EQ(length, 0);
@@ -251,9 +251,9 @@ TEST_F(FaultPlugin, SendAndReceiveCodes) {
 TEST_F(FaultPlugin, ReceiveCopiesWholeAnswersAndKeepsTheResult) {
   PluginTransport transport;
   ASSERT_EQ(transport.Connect(Fault("FaultPlugin_Table"), 0, &transport), 0);
-  ReceiveBuffer buffer;
+  TransportArea buffer;
   ASSERT_TRUE(buffer.Reset());
-  for (const std::size_t size : {std::size_t{131}, std::size_t{3 * ReceiveBuffer::kStep + 7}}) {
+  for (const std::size_t size : {std::size_t{131}, std::size_t{3 * TransportArea::kStep + 7}}) {
     std::string packet(size, '\0');
     for (std::size_t i = 0; i < size; ++i) packet[i] = static_cast<char>('A' + i % 26);
     ASSERT_EQ(transport.Send(packet.data(), static_cast<int>(size)), 0);
@@ -291,7 +291,7 @@ TEST_F(FaultPlugin, PluginModeSendsNoPasswordTransform) {
 TEST_F(FaultPlugin, ReceiveWithoutMemoryIs1741) {
   PluginTransport transport;
   ASSERT_EQ(transport.Connect(Fault("FaultPlugin_Table"), 0, &transport), 0);
-  ReceiveBuffer buffer;
+  TransportArea buffer;
   int length = -1;
   velt::SetAllocationHook([](std::size_t) { return false; });
   EXPECT_EQ(transport.Receive(buffer, length), 1741);
@@ -369,7 +369,7 @@ class ExamplePlugin : public ::testing::Test {
     std::string text;
   };
   static Answer Receive(PluginTransport& transport) {
-    ReceiveBuffer buffer;
+    TransportArea buffer;
     Answer a;
     int length = 0;
     a.result = transport.Receive(buffer, length);

@@ -15,7 +15,7 @@
 #include "transport/call_block.h"
 #include "wire/packet_header.h"
 #include "transport/plugin_transport.h"
-#include "transport/receive_buffer.h"
+#include "transport/transport_area.h"
 #include "transport/transport_codes.h"
 #include "support/alloc_hook.h"
 #include "support/random_source.h"
@@ -67,7 +67,8 @@ class CQueueTransport : public velt::TransportSettings {
 
   // Packet exchange (packet_exchange.cpp).
   int SendRequest(tagCallBlock& block, bool async);
-  int SendPacket(char* packet, int total, tagCallBlock& block, bool async);
+  char* WholeRequest(const char (&header)[velt::wire::kHeaderBytes], const char* text, int length);
+  int SendPackets(const velt::wire::PacketHeader& request, const char* text, int n, tagCallBlock& block, bool async);
   int PutPacket(int index, char* packet, int chunk, bool last, tagCallBlock& block, bool async);
   static std::unique_ptr<velt::platform::NamedCounter> OpenMessageIdCounter(int suffix) noexcept;
   bool NewMessageId(char (&id)[27]);
@@ -82,7 +83,8 @@ class CQueueTransport : public velt::TransportSettings {
   static constexpr int kEncryptedPasswordChars = 32;
 
   int reconnectPending_ = 0;
-  velt::ReceiveBuffer receive_;
+  velt::TransportArea request_;   // header and text in one piece: plug-in sends and the trace
+  velt::TransportArea receive_;   // the answer part being joined
   int expectedSequence_ = 0;
   std::unique_ptr<velt::platform::NamedCounter> counter_;   // the message-id semaphore
   int nextCounterSuffix_ = 1;

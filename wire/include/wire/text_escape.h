@@ -50,6 +50,12 @@ std::size_t EscapedLength(std::string_view text, const EscapeSet& set) noexcept;
 // length written.
 std::size_t Escape(std::string_view text, char* out, const EscapeSet& set) noexcept;
 
+// A table cell as it stands in a pair value, in one pass: its cell escapes, themselves
+// pair-escaped — what Escape(Escape(text, kCellEscapes), kPairEscapes) gives ("," is "@402C",
+// "@" is "@4040"). `out` holds 5 * text.size() bytes. Returns the length written; `cellEscaped`
+// gets the length of the cell-escaped form alone (row bounds are counted in it).
+std::size_t EscapeCellInPair(std::string_view text, char* out, std::size_t& cellEscaped) noexcept;
+
 // Decodes `raw` into out[0..len) and returns the decoded length, which may exceed len (the output
 // then holds the first len characters). `out` may be raw.data(): decoding never writes ahead.
 // Runs without "@" are copied whole.

@@ -1,5 +1,7 @@
-// The transport's answer reassembly area: heap bytes that start at 32672 and grow in steps of
-// 32672, brought back to the start size at the beginning of every exchange.
+// A session-owned area of the transport (the request packet being sent, the answer part being
+// joined): heap bytes that start at 32672 and grow in steps of 32672, brought back to the start
+// size at the beginning of every exchange. A call that fits the start size therefore allocates
+// nothing, and one large call does not pin its memory for the rest of the session.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +14,14 @@ namespace velt {
 // with option 17 off a whole answer is one part): past it the exchange refuses the answer.
 inline constexpr std::size_t kMaxAnswerPartBytes = 64u << 20;
 
-class ReceiveBuffer {
+class TransportArea {
  public:
   static constexpr std::size_t kStep = 32672;
 
-  ReceiveBuffer() = default;
-  ~ReceiveBuffer() { Release(data_); }
-  ReceiveBuffer(const ReceiveBuffer&) = delete;
-  ReceiveBuffer& operator=(const ReceiveBuffer&) = delete;
+  TransportArea() = default;
+  ~TransportArea() { Release(data_); }
+  TransportArea(const TransportArea&) = delete;
+  TransportArea& operator=(const TransportArea&) = delete;
 
   // Back to exactly kStep bytes (a buffer of another size is given back first). False on memory.
   bool Reset() noexcept {
