@@ -30,13 +30,13 @@ allowed() {
   esac
 }
 
+# Sets `unit` to the unit a path belongs to ("" for top-level files); pure bash, called per line.
 unit_of() {
+  local rest=${1#*/}
   case $1 in
-    veltcli/*/*) echo "${1%/*}" | cut -d/ -f1-2 ;;
-    outside/*/*) echo "$1" | cut -d/ -f1-2 ;;
-    jni/*/*)     echo "$1" | cut -d/ -f1-2 ;;
-    */*)         echo "${1%%/*}" ;;
-    *)           echo "" ;;
+    veltcli/*/*|outside/*/*|jni/*/*) unit="${1%%/*}/${rest%%/*}" ;;
+    */*)                             unit="${1%%/*}" ;;
+    *)                               unit="" ;;
   esac
 }
 
@@ -48,30 +48,32 @@ is_test() {
 }
 
 failures=0
-while IFS= read -r file; do
+declare -A rules_of
+sources() { git ls-files -co --exclude-standard -- "$@" | grep -v '^build' || true; }
+
+# One grep over the tree: "file:line:folder" for every quoted include naming a folder.
+while IFS=: read -r file line folder; do
+  [ -n "$folder" ] || continue
   is_test "$file" && continue
-  unit=$(unit_of "$file")
+  unit_of "$file"
   [ -n "$unit" ] || continue
-  rules=" $(allowed "$unit") "
-  while IFS=: read -r line folder; do
-    [ -n "$folder" ] || continue
-    case "$rules" in
-      *" $folder "*) ;;
-      *) echo "$file:$line: includes \"$folder/...\", which $unit may not use (allowed: ${rules# })" >&2
-         failures=$((failures + 1)) ;;
-    esac
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"/]+/' "$file" |
-           sed -E 's/^([0-9]+):[^"]*"([^"/]+)\/.*/\1:\2/')
-done < <(git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | grep -v '^build')
+  [ -n "${rules_of[$unit]+set}" ] || rules_of[$unit]=" $(allowed "$unit") "
+  rules=${rules_of[$unit]}
+  case "$rules" in
+    *" $folder "*) ;;
+    *) echo "$file:$line: includes \"$folder/...\", which $unit may not use (allowed: ${rules# })" >&2
+       failures=$((failures + 1)) ;;
+  esac
+done < <(sources '*.c' '*.cpp' '*.h' | xargs -r -d '\n' grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"/]+/' |
+         sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"/]+)\/.*/\1:\2:\3/')
 
 # The client library reaches the operating system only through platform/ (its one port point).
-while IFS= read -r file; do
+while IFS=: read -r file line text; do
   is_test "$file" && continue
-  while IFS=: read -r line text; do
-    echo "$file:$line: $text: the client library calls the operating system through platform/ only" >&2
-    failures=$((failures + 1))
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|dlfcn\.h|pthread\.h|sys/[^>]+)>' "$file")
-done < <(git ls-files -co --exclude-standard -- 'veltcli/*.cpp' 'veltcli/*.h')
+  echo "$file:$line: $text: the client library calls the operating system through platform/ only" >&2
+  failures=$((failures + 1))
+done < <(sources 'veltcli/*.cpp' 'veltcli/*.h' |
+         xargs -r -d '\n' grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|dlfcn\.h|pthread\.h|sys/[^>]+)>' || true)
 
 if [ "$failures" -ne 0 ]; then
   echo "check_layers: $failures include(s) point upward or across; see docs/architecture.md" >&2
