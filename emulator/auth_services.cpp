@@ -258,7 +258,7 @@ void AuthServices::CompleteLogin(const Request& r, Answer& a) {
 }
 
 void AuthServices::CheckAuthData(const Request& r, Answer& a) {
-  const auto code = Item(r, "USER_CODE", true);
+  const auto code = Item(r, "USER_CODE");
   if (!code) return Refuse(a, kAuthBadItem, "USER_CODE");
   const auto user = UserWhere(false, *code);
   if (!user) return Refuse(a, kAuthUnknownUser);
