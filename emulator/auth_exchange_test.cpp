@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "auth_test_client.h"
 #include "emulator_fixture.h"
 #include "encrypt.h"
 #include "lunqcli.h"
@@ -19,35 +20,11 @@
 
 namespace {
 
-using Items = std::map<std::string, std::string>;
+using veltemu::testing::AuthTestClient;
+using veltemu::testing::Items;
+using veltemu::testing::kFixedItems;
 
-constexpr const char* kFixedItems =
-    "F_OP_ROLE:2,F_OP_SITE:0,F_CHANNEL:0,F_FUNCTION:0,F_RUNTIME:2026-12-11 17:00:00.000000";
-const unsigned char kLogoutKey[16] = {'W', 'h', 'a', 'r', 'f'};
-
-long long Key(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
-
-Items Split(const std::string& list) {
-  Items items;
-  std::size_t start = 0;
-  while (start <= list.size() && !list.empty()) {
-    std::size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string item = list.substr(start, end - start);
-    const std::size_t colon = item.find(':');
-    items[item.substr(0, colon)] = colon == std::string::npos ? "" : item.substr(colon + 1);
-    start = end + 1;
-  }
-  return items;
-}
-
-std::string Random() {
-  char text[17];
-  EXPECT_EQ(RandomNo(text, sizeof text), ENCRYPT_OK);
-  return text;
-}
-
-class AuthExchange : public velt::testing::EmulatorTest {
+class AuthExchange : public velt::testing::EmulatorTest, public AuthTestClient {
  protected:
   void SetUp() override {
     EmulatorTest::SetUp();
@@ -59,90 +36,20 @@ class AuthExchange : public velt::testing::EmulatorTest {
                                         users, error))
         << error;
     emulator().Auth().SetUsers(users);
-    publicKey_ = emulator().Auth().PublicKey();
     LYRSSO_Init("VerifySSO.ini");   // the process's one ticket configuration, as the services read it
-    ASSERT_EQ(LUNQCLI_Init(&h_), 0);
+    ASSERT_EQ(LUNQCLI_Init(&handle_), 0);
     tagLUNQConnectOption e;
     std::memcpy(&e, &entry(), sizeof e);
-    ASSERT_EQ(LUNQCLI_SetConnectOption(h_, e), 0);
-    ASSERT_EQ(LUNQCLI_ConnectServer(h_, "main", "tester", "pw"), 0);
+    ASSERT_EQ(LUNQCLI_SetConnectOption(handle_, e), 0);
+    ASSERT_EQ(LUNQCLI_ConnectServer(handle_, "main", "tester", "pw"), 0);
+    Attach(handle_, emulator().Auth().PublicKey());
   }
   void TearDown() override {
-    LUNQCLI_Exit(h_);
+    LUNQCLI_Exit(handle_);
     EmulatorTest::TearDown();
   }
 
-  int Call(const char* service, const std::string& request, Items& answer) {
-    char area[SVCGATE_ANSWER_MAX + 1];
-    const int rc = SvcGate_Call(h_, service, request.c_str(), area);
-    answer = Split(area);
-    return rc;
-  }
-  std::string ErrorMessage() {
-    std::vector<char> message(32000, '\0');   // the message area the bus client fills
-    LUNQCLI_GetErrorMsg(h_, message.data());
-    return message.data();
-  }
-
-  std::string Rsa(const std::string& clear, const std::string& key = {}) {
-    char text[1024];
-    EXPECT_EQ(RSA_Encrypt1(text, sizeof text, key.empty() ? publicKey_.c_str() : key.c_str(), clear.c_str(), 16),
-              ENCRYPT_OK);
-    return text;
-  }
-  static std::string Aes(const std::string& key, const std::string& clear) {
-    char text[1024];
-    EXPECT_EQ(AES_Encrypt1(text, sizeof text, Key(key), clear.c_str()), ENCRYPT_OK);
-    return text;
-  }
-  static std::string OpenRc5(const std::string& key, const std::string& text) {
-    char clear[1024];
-    return RC5_Decrypt1(clear, sizeof clear, Key(key), text.c_str()) == ENCRYPT_OK ? clear : "(undecryptable)";
-  }
-  // The "USER_ID" and "SECRECY_CODE1" items of a first step, with the client secret made for it.
-  std::string Identity(const std::string& userId, std::string& secret) {
-    secret = Random();
-    return ",USER_ID:" + Rsa(userId) + ",SECRECY_CODE1:" + Rsa(secret).substr(0, 64);
-  }
-
-  // The login's first step; on success `secret` is K, decrypted as the client does.
-  int FirstStep(const std::string& userId, Items& answer, std::string& sessionSecret) {
-    std::string s;
-    const int rc = Call("T0000101", std::string(kFixedItems) + Identity(userId, s) + ",USER_ROLE:1", answer);
-    if (rc == 0) sessionSecret = OpenRc5(s, answer["SECRECY_CODE2"]).substr(0, 16);
-    return rc;
-  }
-  // The second step after a first, `passwords` as NAME:clear items and other items to pass on.
-  int SecondStep(const Items& first, const std::string& k, const Items& passwords, Items& answer,
-                 const std::string& others = "") {
-    const std::string u = first.at("USER_CODE"), role = first.at("USER_ROLE").substr(0, 1);
-    std::string request = "F_OP_USER:" + u + ",F_OP_ROLE:" + role + ",F_OP_SITE:0,F_CHANNEL:0,F_FUNCTION:0" +
-                          ",F_RUNTIME:2026-12-11 17:00:00.000000,USER_CODE:" + u + ",USER_ROLE:" + role +
-                          ",USER_TICKET_SN:" + first.at("USER_TICKET_SN");
-    for (const auto& [name, clear] : passwords) request += "," + name + ":" + Aes(k, clear);
-    return Call("T0000102", request + others, answer);
-  }
-  // A whole login; the clear ticket and the first answer on success.
-  int Login(const std::string& userId, const Items& passwords, std::string& ticket, Items& first,
-            const std::string& others = "") {
-    std::string k;
-    if (const int rc = FirstStep(userId, first, k); rc != 0) return rc;
-    Items second;
-    const int rc = SecondStep(first, k, passwords, second, others);
-    if (rc == 0) ticket = OpenRc5(k, second["USER_TICKET"]);
-    return rc;
-  }
-  int Logout(const Items& first, const std::string& ticket, Items& answer) {
-    char text[257];
-    EXPECT_EQ(RC5_Encrypt(text, sizeof text, kLogoutKey, 16, ENCRYPT_RC5_CBC, ticket.c_str()), ENCRYPT_OK);
-    const std::string u = first.at("USER_CODE");
-    return Call("T0000105", "F_OP_USER:" + u + ",F_OP_ROLE:1,F_OP_SITE:0,F_CHANNEL:0,F_FUNCTION:0,USER_CODE:" + u +
-                                ",USER_ROLE:1,USER_TICKET_SN:" + first.at("USER_TICKET_SN") + ",USER_TICKET:" + text,
-                answer);
-  }
-
-  LUNQCLI_HANDLE h_ = 0;
-  std::string publicKey_;
+  LUNQCLI_HANDLE handle_ = 0;
 };
 
 TEST_F(AuthExchange, ALoginAnswersItsItemsAndAVerifiableTicket) {
