@@ -98,9 +98,8 @@ std::optional<std::string> RandomNumber() {
 }  // namespace
 
 AuthServices::AuthServices(AuthConfig config)
-    : users_(config.users.empty() ? DefaultUsers() : std::move(config.users)) {
+    : ticketIni_(std::move(config.ticketIni)), users_(config.users.empty() ? DefaultUsers() : std::move(config.users)) {
   SetClockOffset(config.clockOffsetSeconds);
-  LYRSSO_Init(config.ticketIni.c_str());   // only the process's first call reads its file
   std::string error;
   if (config.privateKey.empty()) {
     if (!MakeAuthKeyPair(keys_, error)) throw std::runtime_error(error);
@@ -242,6 +241,9 @@ void AuthServices::CompleteLogin(const Request& r, Answer& a) {
   }
   const auto source = Item(r, "F_OP_SRC");
   const std::string application = source ? source->substr(0, 1) : kDefaultApplication;
+  // At the first ticket, not at start: a test process may choose the configuration first. Only the
+  // process's first LYRSSO_Init reads a file; later ones return at once.
+  LYRSSO_Init(ticketIni_.c_str());
   char ticket[LYRSSO_TICKET_LEN + 1];
   if (const int rc = LYRSSO_Sign(application.c_str(), code->c_str(), ticket, sizeof ticket); rc != 0)
     return Refuse(a, kAuthFailure, "LYRSSO_Sign " + std::to_string(rc));

@@ -48,7 +48,7 @@ inline constexpr long long kAuthMaxClockOffset = 10LL * 366 * 86400;
 
 class AuthServices {
  public:
-  // Reads the ticket configuration (LYRSSO_Init) and sets up the key pair. Throws
+  // Sets up the key pair (the ticket configuration is read at the first ticket). Throws
   // std::invalid_argument when `config.privateKey` is no usable key (auth_keys.h), and
   // std::runtime_error when no key pair can be made.
   explicit AuthServices(AuthConfig config);
@@ -91,6 +91,7 @@ class AuthServices {
   std::string ServiceTime() const;
 
   AuthKeyPair keys_;
+  std::string ticketIni_;
   mutable std::mutex mutex_;      // guards everything below
   std::vector<AuthUser> users_;
   long long clockOffset_ = 0;
