@@ -15,8 +15,8 @@ TEST(ConnectionSettings, DefaultsWithoutAFile) {
   ReadConnectionSettings("/nonexistent/warden.ini", s);
   EXPECT_STREQ(s.entry.szServerName, "LUNQ01");
   EXPECT_STREQ(s.entry.szAddress, "127.0.0.1");
-  EXPECT_EQ(s.entry.nPort, 21000);
-  EXPECT_EQ(s.entry.nProtocal, 0);
+  EXPECT_EQ(int{s.entry.nPort}, 21000);
+  EXPECT_EQ(int{s.entry.nProtocal}, 0);
   EXPECT_STREQ(s.entry.szSendQName, "req_ulmo_sql01");
   EXPECT_STREQ(s.entry.szReceiveQName, "ans_ulmo_sql01");
   EXPECT_STREQ(s.entry.szReserved, "");
@@ -33,14 +33,14 @@ TEST(ConnectionSettings, ValuesCutToTheirAreasAndThePortsLeadingDigits) {
   ConnectionSettings s;
   ReadConnectionSettings(path, s);
   EXPECT_STREQ(s.entry.szAddress, "10.1.2.3");
-  EXPECT_EQ(s.entry.nPort, 6379);
+  EXPECT_EQ(int{s.entry.nPort}, 6379);
   EXPECT_EQ(std::string(s.entry.szSendQName), q40.substr(0, 32));
   EXPECT_EQ(std::string(s.user), std::string(63, 'u'));
   EXPECT_STREQ(s.password, "462017") << "another section's key is not ours";
   for (const char* port : {"abc", "", "-5"}) {
     folder.Write("warden.ini", std::string("[QMgr1]\nRIMQ_PORT=") + port + "\n");
     ReadConnectionSettings(path, s);
-    EXPECT_EQ(s.entry.nPort, 0) << port;
+    EXPECT_EQ(int{s.entry.nPort}, 0) << port;
   }
 }
 

@@ -67,7 +67,7 @@ TEST_F(AuthHandle, ConnectsWithTheSettingsBesideTheLibraryAndReleasesOnce) {
   ASSERT_EQ(LUNQCLI_GetConnectOption(h, &e), 0);
   EXPECT_STREQ(e.szServerName, "main");
   EXPECT_STREQ(e.szSendQName, entry().szSendQName);
-  EXPECT_EQ(e.nPort, 0) << "a port without digits is 0";
+  EXPECT_EQ(int{e.nPort}, 0) << "a port without digits is 0";
   // The handle works: a service call over it reaches the emulator.
   ASSERT_EQ(LUNQCLI_BeginWrite(h), 0);
   EXPECT_EQ(LUNQCLI_CallProgramAndCommit(h, "echo"), 0);
@@ -87,7 +87,7 @@ TEST_F(AuthHandle, WithoutTheFileTriesTheDefaultServerAndKeepsTheHandle) {
   ASSERT_EQ(LUNQCLI_GetConnectOption(h, &e), 0);
   EXPECT_STREQ(e.szServerName, "LUNQ01");
   EXPECT_STREQ(e.szAddress, "127.0.0.1");
-  EXPECT_EQ(e.nPort, 21000);
+  EXPECT_EQ(int{e.nPort}, 21000);
   EXPECT_STREQ(e.szSendQName, "req_ulmo_sql01");
   EXPECT_STREQ(e.szReceiveQName, "ans_ulmo_sql01");
   EXPECT_EQ(Destroy_Auth_Handle(&h), 0);
