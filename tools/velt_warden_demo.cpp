@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lunqcli.h"
 #include "platform/named_memory.h"
@@ -45,10 +46,11 @@ void PrintItems(const std::string& list) {
   }
 }
 
+// The service's "_ERRMSG" of the last call on the handle (the bus client wants a 32000-byte area).
 std::string ServiceMessage(WARDEN_HANDLE h) {
-  char message[1024] = "";
-  LUNQCLI_GetErrorMsg(h, message);
-  return message;
+  std::vector<char> message(32000, '\0');
+  LUNQCLI_GetErrorMsg(h, message.data());
+  return message.data();
 }
 
 }  // namespace
