@@ -76,7 +76,8 @@ void ReadFirstAnswer(const char* answer, const CallContext& context, LoginState&
       CopyCut(state.ticketSerial, sizeof state.ticketSerial, item.value(), 16);
     } else if (item.Is("SYSTEM_TIME")) {
       // The text after the item's first colon: a time written with colons keeps them.
-      const char* time = std::strchr(item.item(), ':') + 1;
+      const char* colon = std::strchr(item.item(), ':');
+      const char* time = colon != nullptr ? colon + 1 : "";
       char serviceTime[33];
       CopyCut(serviceTime, sizeof serviceTime, time, 32);
       PublishTimeOffset(context.timeOffsetName, TimeOffset(serviceTime, context.clock().fields));
