@@ -17,8 +17,9 @@
  *    2049 (SVCGATE_ANSWER_MAX + 1); nothing is written past those sizes.
  *  - Configuration lives beside libwarden.so: "PublicKey.dat" (read once, when the library is
  *    loaded) and "warden.ini" (read at every Create_Auth_Handle). docs/warden.md has both.
- *  - No call allocates on the heap of its own or keeps state after it returns, except the server
- *    time offset that UserLogin publishes in the named memory "DATE_TIME_DIFF". No exception escapes.
+ *  - The calls keep their working data in fixed areas of their own stack (only Create_Auth_Handle
+ *    allocates, to read its file) and keep no state after they return, except the server time
+ *    offset that UserLogin publishes in the named memory "DATE_TIME_DIFF". No exception escapes.
  * Windows builds export the calls by the ordinals given below as well.
  */
 #ifndef VELT_WARDEN_H
