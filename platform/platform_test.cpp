@@ -23,6 +23,7 @@
 #include "platform/local_time.h"
 #include "platform/process.h"
 #include "platform/named_counter.h"
+#include "platform/named_memory.h"
 #include "platform/paths.h"
 #include "platform/secure_wipe.h"
 
@@ -254,6 +255,29 @@ TEST(NamedCounter, SharedByNameAndFailsAtTheMaximum) {
   EXPECT_FALSE(a->Release(p));
   EXPECT_FALSE(b->Release(p));
   shm_unlink(("/" + name).c_str());
+}
+
+TEST(NamedMemory, CreatesOpensGrowsAndZeroFills) {
+  const std::string name = "velt_memory_test_" + std::to_string(getpid());
+  vp::RemoveNamedMemory(name);
+  EXPECT_FALSE(vp::ReadNamedMemory(name, 32).has_value());
+  ASSERT_TRUE(vp::WriteNamedMemory(name, "-3600", 32));   // created
+  EXPECT_EQ(*vp::ReadNamedMemory(name, 32), std::string("-3600") + std::string(27, '\0'));
+  ASSERT_TRUE(vp::WriteNamedMemory(name, "90", 32));      // opened: the old digits are gone
+  EXPECT_EQ(*vp::ReadNamedMemory(name, 32), std::string("90") + std::string(30, '\0'));
+  ASSERT_TRUE(vp::WriteNamedMemory(name, std::string(40, '7'), 32));   // cut to the object
+  EXPECT_EQ(*vp::ReadNamedMemory(name, 64), std::string(32, '7'));
+  ASSERT_TRUE(vp::RemoveNamedMemory(name));
+
+  // An object another program made too small is grown, not written past.
+  const int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 4), 0);
+  close(fd);
+  ASSERT_TRUE(vp::WriteNamedMemory(name, "12345", 32));
+  EXPECT_EQ(vp::ReadNamedMemory(name, 64)->size(), 32u);
+  EXPECT_FALSE(vp::WriteNamedMemory(name, "1", 0));
+  vp::RemoveNamedMemory(name);
 }
 
 // The run-time loading contract, on the C library that every process has loaded.
