@@ -7,8 +7,11 @@
 #include <functional>
 #include <map>
 
+#include "auth_keys.h"
+#include "platform/paths.h"
 #include "program_library.h"
 #include "request.h"
+#include "user_table.h"
 
 namespace veltemu {
 namespace {
@@ -30,6 +33,13 @@ bool ReadPasswordFile(const std::string& path, std::string& password) {
   return !password.empty();
 }
 
+// liblyrsso reads a relative name beside itself; on the command line it means the working folder.
+std::string FromWorkingFolder(const std::string& path) {
+  if (velt::platform::IsRootedPath(path)) return path;
+  const std::string folder = velt::platform::CurrentDirectory();
+  return folder.empty() ? path : folder + "/" + path;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -45,6 +55,12 @@ std::string UsageText() {
          "  --server-number N    server number in every answer header (0..65535, default 1)\n"
          "  --workers N          queue connections serving calls at once (1..64, default 1)\n"
          "  --programs L[,L...]  load business programs from these C libraries (veltemu_program.h)\n"
+         "  --users FILE         user table of the authentication services (default: user demo)\n"
+         "  --private-key FILE   their RSA private key; made and written there when FILE is missing\n"
+         "                       (default: a new key at every start)\n"
+         "  --write-public-key FILE  write the clients' PublicKey.dat there after start\n"
+         "  --clock-offset S     their clock runs S seconds ahead (negative: behind) of this machine\n"
+         "  --sso-ini FILE       sign-on ticket configuration (default: VerifySSO.ini beside liblyrsso.so)\n"
          "  -v                   one log line per call on stderr\n"
          "  --help               this text\n"
          "Runs until SIGINT or SIGTERM.\n";
@@ -64,6 +80,21 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, EmulatorCo
       {"--server-number", [&](const std::string& v) { return Number(v, 0, 65535, config.serverNumber); }},
       {"--workers", [&](const std::string& v) { return Number(v, 1, 64, config.workers); }},
       {"--programs", [&](const std::string& v) { return SplitProgramList(v, config.programLibraries); }},
+      {"--users", [&](const std::string& v) { return ReadUserTable(v, config.auth.users, error); }},
+      {"--private-key", [&](const std::string& v) {
+         AuthKeyPair pair;
+         if (!ReadOrCreateKeyFile(v, pair, error)) return false;
+         config.auth.privateKey = pair.privateKey;
+         return true;
+       }},
+      {"--write-public-key", [&](const std::string& v) { config.publicKeyFile = v; return !v.empty(); }},
+      {"--clock-offset", [&](const std::string& v) {
+         long long s = 0;
+         if (!ParseInteger(v, s) || s < -kAuthMaxClockOffset || s > kAuthMaxClockOffset) return false;
+         config.auth.clockOffsetSeconds = s;
+         return true;
+       }},
+      {"--sso-ini", [&](const std::string& v) { config.auth.ticketIni = FromWorkingFolder(v); return !v.empty(); }},
   };
   bool haveAddress = false;
   for (int i = 1; i < argc; ++i) {
@@ -84,7 +115,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, EmulatorCo
     }
     const std::string value = argv[++i];
     if (!it->second(value)) {
-      error = "bad value '" + value + "' for " + flag;
+      // Flags that read a file say themselves what is wrong with it.
+      error = error.empty() ? "bad value '" + value + "' for " + flag : flag + ": " + error;
       return CommandLineResult::kError;
     }
     if (flag == "--address") haveAddress = true;

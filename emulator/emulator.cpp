@@ -37,13 +37,17 @@ EmulatorConfig Sane(EmulatorConfig c) {
 struct Emulator::Impl {
   explicit Impl(EmulatorConfig c)
       : config(Sane(std::move(c))),
+        auth(config.auth),
         dispatcher(config.serverNumber, TransactionPrefix(), stats, stop),
         strays(std::chrono::seconds(config.collectSeconds)),
-        log(config.log, config.verbose) {}
+        log(config.log, config.verbose) {
+    auth.Register(dispatcher.registry());
+  }
 
   EmulatorConfig config;
   StatsCounters stats;
   StopSignal stop;
+  AuthServices auth;   // before the dispatcher, whose registry calls into it
   CallDispatcher dispatcher;
   StrayTable strays;
   CallLog log;
@@ -88,5 +92,7 @@ void Emulator::Register(const std::string& program, Program handler) {
 }
 
 Stats Emulator::GetStats() const { return impl_->stats.Snapshot(); }
+
+AuthServices& Emulator::Auth() { return impl_->auth; }
 
 }  // namespace veltemu

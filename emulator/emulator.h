@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "answer.h"
+#include "auth_services.h"
 #include "emulator_stats.h"
 #include "program_registry.h"
 #include "request.h"
@@ -35,10 +36,16 @@ struct EmulatorConfig {
   // C program libraries (veltemu_program.h) velt-emulator loads before Start; in-process users
   // load them with ProgramLibraries (program_library.h).
   std::vector<std::string> programLibraries;
+  // The authentication services: users, key pair, clock offset, ticket configuration.
+  AuthConfig auth;
+  // Where velt-emulator writes the clients' "PublicKey.dat" after start (--write-public-key);
+  // in-process users call Auth().WritePublicKeyFile.
+  std::string publicKeyFile;
 };
 
 class Emulator {
  public:
+  // Throws what AuthServices throws for an unusable `config.auth.privateKey`.
   explicit Emulator(EmulatorConfig config);
   ~Emulator();   // stops
   Emulator(const Emulator&) = delete;
@@ -52,6 +59,8 @@ class Emulator {
   // Adds or replaces a business program; an empty handler removes it.
   void Register(const std::string& program, Program handler);
   Stats GetStats() const;
+  // The authentication services: their public key, users and clock offset (auth_services.h).
+  AuthServices& Auth();
 
  private:
   struct Impl;

@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "command_line.h"
@@ -52,7 +54,14 @@ int main(int argc, char** argv) {
 
   // The libraries outlive the emulator, whose workers run their programs.
   veltemu::ProgramLibraries libraries;
-  veltemu::Emulator emulator(config);
+  std::unique_ptr<veltemu::Emulator> made;
+  try {
+    made = std::make_unique<veltemu::Emulator>(config);
+  } catch (const std::exception& e) {   // the key pair of the authentication services
+    std::fprintf(stderr, "velt-emulator: %s\n", e.what());
+    return 1;
+  }
+  veltemu::Emulator& emulator = *made;
   const veltemu::ProgramSink sink = [&emulator](const std::string& name, veltemu::Program program) {
     emulator.Register(name, std::move(program));
   };
@@ -65,6 +74,10 @@ int main(int argc, char** argv) {
   if (const int reason = emulator.Start(); reason != 0) {
     std::fprintf(stderr, "velt-emulator: cannot serve queue '%s' at %s: %d %s%s\n", config.requestQueue.c_str(),
                  Where(config).c_str(), reason, RIMQ_ReasonText(reason), Hint(reason));
+    return 1;
+  }
+  if (!config.publicKeyFile.empty() && !emulator.Auth().WritePublicKeyFile(config.publicKeyFile, error)) {
+    std::fprintf(stderr, "velt-emulator: %s\n", error.c_str());
     return 1;
   }
   std::fprintf(stderr, "velt-emulator: serving '%s' at '%s' with %d worker(s), server number %d\n",

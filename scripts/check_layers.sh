@@ -22,7 +22,7 @@ allowed() {
     veltcli/calls)         echo "platform wire support transport codec core calls" ;;
     veltcli/infocenter)    echo "platform wire support transport codec core calls infocenter" ;;
     veltcli/api)           echo "platform wire support transport codec rgcomp cert core calls infocenter api" ;;
-    emulator)              echo "platform wire" ;;
+    emulator)              echo "platform wire" ;;   # plus the flat encrypt.h and lyrsso.h
     outside/plugin-example|outside/svcgate) echo "wire" ;;
     examples)              echo "" ;;   # the flat public headers of an installed SDK only
     outside/*|mvencode|lyrsso|warden|jni/*|tools*) echo "platform armorrt" ;;
