@@ -27,10 +27,7 @@ constexpr const char* kUtf16 = "UTF-16LE";
 constexpr const char kReplacementChar[] = "\xFD\xFF";
 #endif
 
-// The JVM reads NewStringUTF's bytes as modified UTF-8 and misbehaves on anything else, yet warden
-// answers in GBK where it has Chinese text to give (the ticket check's "验签失败!(-332)"). Text
-// that is modified UTF-8 goes over unchanged; any other text is read as GBK, the platform's code
-// page, an undecodable byte becoming U+FFFD.
+// GBK to a Java string through UTF-16; the work copies are wiped (answers carry tickets).
 jstring GbkToJava(JNIEnv* env, const char* text, std::size_t length) {
   std::string utf16;
   const velt::platform::CodePageConverter convert("GBK", kUtf16);
@@ -45,6 +42,10 @@ jstring GbkToJava(JNIEnv* env, const char* text, std::size_t length) {
   return result;
 }
 
+// The JVM reads NewStringUTF's bytes as modified UTF-8 and misbehaves on anything else, yet warden
+// answers in GBK where it has Chinese text to give (the ticket check's "验签失败!(-332)"). Text
+// that is modified UTF-8 goes over unchanged; any other text is read as GBK, the platform's code
+// page, an undecodable byte becoming U+FFFD.
 jstring ResultToJava(JNIEnv* env, char* text, std::size_t length) noexcept {
   if (!velt::jni::IsModifiedUtf8(std::string_view(text, length))) {
     try {
