@@ -113,6 +113,10 @@ public class AuthClientJniTest {
 
     @Test
     public void handlesOfDifferentThreadsSignInAtOnce() throws Exception {
+        // The ticket library is initialised by the first check of the process, before the threads:
+        // checks racing that first initialisation answer -300 (not initialised) for good tickets,
+        // since warden does not wait for an initialisation another thread has begun.
+        assertTrue(AuthClientJni.CheckUserTicket("").startsWith("iRetCode:-301,"));
         ExecutorService pool = Executors.newFixedThreadPool(4);
         try {
             List<Future<?>> runs = new ArrayList<>();
