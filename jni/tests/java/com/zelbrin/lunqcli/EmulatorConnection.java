@@ -1,5 +1,6 @@
 // Handles connected to the velt-emulator that the test fixture started (its socket and request
-// queue arrive as the system properties velt.test.address and velt.test.queue).
+// queue arrive as the system properties velt.test.address and velt.test.queue); public for the
+// tests of the other bridges, which take their handles from here as Java programs do.
 package com.zelbrin.lunqcli;
 
 import static org.junit.Assert.assertEquals;
@@ -7,7 +8,7 @@ import static org.junit.Assert.assertNotNull;
 
 import java.util.concurrent.atomic.AtomicInteger;
 
-final class EmulatorConnection {
+public final class EmulatorConnection {
     static final String SERVER = "emu";
     private static final AtomicInteger answerQueues = new AtomicInteger();
 
@@ -32,7 +33,7 @@ final class EmulatorConnection {
     }
 
     /** A new handle connected to the emulator; waits for it to come up. */
-    static int connect() throws InterruptedException {
+    public static int connect() throws InterruptedException {
         IntHolder holder = new IntHolder();
         assertEquals(0, LUNQClient.LUNQCLI_Init(holder));
         int h = holder.x;
@@ -47,7 +48,7 @@ final class EmulatorConnection {
         return h;
     }
 
-    static void close(int h) {
+    public static void close(int h) {
         LUNQClient.LUNQCLI_DisConnect(h);
         assertEquals(0, LUNQClient.LUNQCLI_Exit(h));
     }
