@@ -2,6 +2,7 @@
 // the random code of a certificate log-in.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "call_context.h"
 #include "encrypt.h"
@@ -97,6 +98,23 @@ int CheckAuthInfo(Handle handle, const char* request, char* answer, const CallCo
   return Call(context, handle, "T0000104", out, answer);
 }
 
+namespace {
+
+// The ticket library answers -300 to a verify made while another thread's first initialisation is
+// still running, so the first initialisation is made under a lock and the others wait for it.
+int InitialiseTicketLibrary() noexcept {
+  static std::mutex mutex;
+  static bool done = false;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (done) return 0;
+  // A relative name: the ticket library reads it from its own folder, on its first use only.
+  const int rc = LYRSSO_Init("VerifySSO.ini");
+  done = rc == 0;
+  return rc;
+}
+
+}  // namespace
+
 int CheckTicket(const char* request, char* message) noexcept {
   char user[33] = "", ticket[257] = "", application[2] = "";
   CallItemWalk item(request);
@@ -113,8 +131,7 @@ int CheckTicket(const char* request, char* message) noexcept {
     if (message != nullptr) std::snprintf(message, kTicketMessageSize, "%s(%d)", text, rc);
     return rc;
   };
-  // A relative name: the ticket library reads it from its own folder, on its first use only.
-  int rc = LYRSSO_Init("VerifySSO.ini");
+  int rc = InitialiseTicketLibrary();
   if (rc != 0) return fail(kInitFailedGbk, rc);
   int expiry = 0;
   rc = LYRSSO_Verify(application, user, ticket, &expiry);

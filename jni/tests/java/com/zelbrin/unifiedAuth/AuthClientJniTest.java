@@ -113,10 +113,8 @@ public class AuthClientJniTest {
 
     @Test
     public void handlesOfDifferentThreadsSignInAtOnce() throws Exception {
-        // The ticket library is initialised by the first check of the process, before the threads:
-        // checks racing that first initialisation answer -300 (not initialised) for good tickets,
-        // since warden does not wait for an initialisation another thread has begun.
-        assertTrue(AuthClientJni.CheckUserTicket("").startsWith("iRetCode:-301,"));
+        // When this test runs first, the threads' checks race the ticket library's first
+        // initialisation: warden makes it once under a lock, so none answers -300.
         ExecutorService pool = Executors.newFixedThreadPool(4);
         try {
             List<Future<?>> runs = new ArrayList<>();
