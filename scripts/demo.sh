@@ -45,7 +45,7 @@ sdk=$work/sdk
 run_dir=$work/run
 mkdir -p "$run_dir"
 chmod 700 "$run_dir"
-cmake --install build --prefix "$sdk" > "$run_dir/install.log"
+cmake --install "$root/build" --prefix "$sdk" > "$run_dir/install.log"
 started=""
 for _ in 1 2 3 4 5; do
   port=$((20000 + RANDOM % 40000))
