@@ -435,7 +435,7 @@ LUNQ_METHOD(jstring, GetErrorMsg)(JNIEnv* env, jclass, jint h) {
 namespace velt::jni {
 namespace {
 
-constexpr int kPublicationArea = 32000;   // older build: the publication text
+[[maybe_unused]] constexpr int kPublicationArea = 32000;   // the older build's publication text (unused in the newer)
 
 // Takes the record's fields from the control object, runs the operation, writes fields back.
 template <typename Operation>
