@@ -62,8 +62,8 @@ ENCRYPT_API int RSA_GenerateKey1(char *publicOut, int publicSize, char *privateO
 
 /* ---- Random numbers ----------------------------------------------------------------------------
  * RandomNo: a number drawn uniformly from 1000000000000000..9999999999999999 (always 16 digits, no
- * leading zero, so its integer value keeps every digit) from OpenSSL's generator, which the OS
- * seeds. size must be at least 17 (ENCRYPT_E_SPACE otherwise). */
+ * leading zero, so its integer value keeps every digit) from OpenSSL's generator, started from the
+ * OS's entropy. size must be at least 17 (ENCRYPT_E_SPACE otherwise). */
 ENCRYPT_API int RandomNo(char *out, int size);
 
 /* ---- AES-128-CBC under a 64-bit integer key ------------------------------------------------------

@@ -11,7 +11,6 @@ import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import java.util.Base64;
 import javax.crypto.Cipher;
-import javax.crypto.spec.SecretKeySpec;
 import org.junit.Test;
 
 public class MVEncodeCliTest {
@@ -19,9 +18,20 @@ public class MVEncodeCliTest {
         return s.getBytes(StandardCharsets.US_ASCII);
     }
 
+    // A raw key of the named algorithm, as the JDK's ciphers take it.
+    private static javax.crypto.SecretKey rawKey(byte[] key, String algorithm) {
+        final byte[] bytes = key.clone();
+        return new javax.crypto.SecretKey() {
+            private static final long serialVersionUID = 1L;
+            @Override public String getAlgorithm() { return algorithm; }
+            @Override public String getFormat() { return "RAW"; }
+            @Override public byte[] getEncoded() { return bytes.clone(); }
+        };
+    }
+
     private static byte[] ecb(String algorithm, byte[] key, byte[] block) throws Exception {
         Cipher c = Cipher.getInstance(algorithm + "/ECB/NoPadding");
-        c.init(Cipher.ENCRYPT_MODE, new SecretKeySpec(key, algorithm));
+        c.init(Cipher.ENCRYPT_MODE, rawKey(key, algorithm));
         return c.doFinal(block);
     }
 
