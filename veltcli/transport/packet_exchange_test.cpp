@@ -386,7 +386,7 @@ TEST(QueueTransportConnect, TheHostsRandomSequenceIsLeftAlone) {
     ASSERT_EQ(t.Connect("G", "", ""), 0);
   }
   EXPECT_EQ(first, expected[0]);
-  EXPECT_EQ(std::rand(), expected[1]) << "creating and connecting a transport reseeds nothing";
+  EXPECT_EQ(std::rand(), expected[1]) << "creating and connecting a transport restarts no host generator";
   EXPECT_EQ(std::rand(), expected[2]);
 }
 
